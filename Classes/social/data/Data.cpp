@@ -1,0 +1,115 @@
+#include "social/data/Data.h"
+
+#include <cstdio>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "social/utils/ValueUtils.h"
+
+namespace social {
+namespace data {
+
+using utils::ValueGetter;
+using utils::ValueSetter;
+
+Data::Data() : _root(engine::ValueMap()) {}
+
+Data::Data(const std::string& path) : _path(path), _root(engine::ValueMap()) { load(); }
+
+Data::Data(const engine::ValueMap& map) : _root(map) {}
+
+Data::Data(const engine::ValueMap&, const std::string& path) : _path(path), _root(engine::ValueMap()) { load(); }
+
+Data::~Data() = default;
+
+void Data::load() {
+  if (_path.empty()) return;
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  if (!files->isFileExist(_path)) return;
+  bool ok = false;
+  engine::ValueMap map = files->getValueMapFromFile(_path, &ok);
+  if (ok) {
+    _root = engine::Value(std::move(map));
+    return;
+  }
+  keepAside();
+}
+
+void Data::keepAside() {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  for (int n = 1; n <= kMaxAsideNames; ++n) {
+    const std::string aside = _path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : std::string());
+    if (files->isFileExist(aside) || files->isDirectoryExist(aside)) continue;
+    bool kept = files->renameFile(_path, aside);
+    if (!kept) {
+      // The folder may refuse a rename; a copy keeps the bytes all the same.
+      bool read = false;
+      const std::string bytes = files->getStringFromFile(_path, &read);
+      kept = read && files->writeStringToFile(bytes, aside);
+    }
+    if (kept) {
+      engine::log("Data: %s could not be read as a property-list dictionary; kept as %s, starting empty",
+                  _path.c_str(), aside.c_str());
+      return;
+    }
+    break;
+  }
+  _fileProtected = true;
+  engine::log("Data: %s could not be read and could not be kept aside; it will not be overwritten", _path.c_str());
+}
+
+const engine::Value& Data::get(const std::string& keyPath) { return ValueGetter::get(_root, keyPath); }
+
+void Data::set(const std::string& keyPath, const engine::Value& value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::clear(const std::string& keyPath) { ValueSetter::clear(_root, keyPath); }
+
+bool Data::save() { return save(_path); }
+
+bool Data::save(const std::string& path) {
+  if (path.empty()) return false;
+  if (_fileProtected && path == _path) {
+    engine::log("Data: not saving over the unreadable file %s", path.c_str());
+    return false;
+  }
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string temporary = path + ".tmp";
+  if (!files->writeValueMapToFile(_root.asValueMap(), temporary)) return false;
+  if (!files->renameFile(temporary, path)) {
+    files->removeFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+int Data::getInt(const std::string& keyPath) const { return ValueGetter::getInt(_root, keyPath); }
+
+int Data::getLong(const std::string& keyPath) const { return ValueGetter::getLong(_root, keyPath); }
+
+float Data::getFloat(const std::string& keyPath) const { return ValueGetter::getFloat(_root, keyPath); }
+
+double Data::getDouble(const std::string& keyPath) const { return ValueGetter::getDouble(_root, keyPath); }
+
+std::string Data::getString(const std::string& keyPath) const { return ValueGetter::getString(_root, keyPath); }
+
+void Data::set(const std::string& keyPath, int value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, long value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, float value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, double value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, bool value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, const std::string& value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::set(const std::string& keyPath, const char* value) { ValueSetter::set(_root, keyPath, value); }
+
+void Data::print() const {
+  std::printf("Data at %s:\n", _path.c_str());
+  std::printf("%s\n", _root.getDescription().c_str());
+}
+
+}  // namespace data
+}  // namespace social

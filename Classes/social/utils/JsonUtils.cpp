@@ -1,0 +1,502 @@
+#include "social/utils/JsonUtils.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include <rapidjson/document.h>
+
+#include "engine/Log.h"
+#include "social/utils/Assert_internal.h"
+#include "social/utils/JsonReader_internal.h"
+#include "social/utils/StringUtils.h"
+#include "social/utils/ValueUtils.h"
+
+namespace social {
+namespace utils {
+
+// Sections:
+// [SECTION] Numbers and texts from the reader
+// [SECTION] JsonValueConverter
+// [SECTION] Writing
+// [SECTION] JsonUtils
+
+namespace {
+
+const char kUnit[] = "JsonUtils";
+
+// [SECTION] Numbers and texts from the reader
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Converts one JSON number text (-?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?) by the table
+// in the header. False, with the reason, when the text is no JSON number or the number is
+// too large for a double; a number too small for one becomes zero.
+bool numberFromText(const char* text, size_t length, engine::Value& out, std::string& why) {
+  const char* const end = text + length;
+  const char* p = text;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const intBegin = p;
+  if (p == end || !isDigit(*p)) {
+    why = "malformed number";
+    return false;
+  }
+  if (*p == '0') {
+    ++p;
+  } else {
+    while (p != end && isDigit(*p)) ++p;
+  }
+  const char* const intEnd = p;
+  const char* fracBegin = p;
+  const char* fracEnd = p;
+  bool isInteger = true;
+  if (p != end && *p == '.') {
+    isInteger = false;
+    fracBegin = ++p;
+    while (p != end && isDigit(*p)) ++p;
+    fracEnd = p;
+    if (fracBegin == fracEnd) {
+      why = "malformed number";
+      return false;
+    }
+  }
+  long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    isInteger = false;
+    ++p;
+    bool exponentNegative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
+    const char* const expBegin = p;
+    // Saturate: only the sign of a huge exponent matters below.
+    for (; p != end && isDigit(*p); ++p) {
+      if (exponent < 100000000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == expBegin) {
+      why = "malformed number";
+      return false;
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (p != end) {
+    why = "malformed number";
+    return false;
+  }
+
+  if (isInteger) {
+    // Magnitude as unsigned 64 bits, when it fits.
+    uint64_t magnitude = 0;
+    bool fits = true;
+    for (const char* d = intBegin; d != intEnd; ++d) {
+      const uint64_t digit = static_cast<uint64_t>(*d - '0');
+      if (magnitude > (UINT64_MAX - digit) / 10) {
+        fits = false;
+        break;
+      }
+      magnitude = magnitude * 10 + digit;
+    }
+    if (fits && negative) fits = magnitude <= static_cast<uint64_t>(INT64_MAX) + 1;
+    if (fits) {
+      const uint64_t intLimit = negative ? static_cast<uint64_t>(INT_MAX) + 1 : static_cast<uint64_t>(INT_MAX);
+      if (magnitude <= intLimit) {
+        out = engine::Value(negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude));
+      } else {
+        // JSON integers have no leading zeros, so the text already is the decimal form.
+        out = engine::Value(std::string(text, length));
+      }
+      return true;
+    }
+  }
+
+  double d = 0.0;
+  const std::from_chars_result result = std::from_chars(text, end, d, std::chars_format::general);
+  if (result.ec == std::errc() && result.ptr == end) {
+    out = engine::Value(d);
+    return true;
+  }
+  if (result.ec == std::errc::result_out_of_range && result.ptr == end) {
+    // Overflow or underflow: the decimal exponent of the first significant digit tells which.
+    const long intDigits = static_cast<long>(intEnd - intBegin);
+    long position = 0;
+    long leading = LONG_MIN;
+    for (const char* q = intBegin; q != intEnd && leading == LONG_MIN; ++q, ++position) {
+      if (*q != '0') leading = intDigits - 1 - position;
+    }
+    for (const char* q = fracBegin; q != fracEnd && leading == LONG_MIN; ++q, ++position) {
+      if (*q != '0') leading = intDigits - 1 - position;
+    }
+    if (leading != LONG_MIN && leading + exponent > 0) {
+      why = "number too large for a double";
+      return false;
+    }
+    out = engine::Value(negative ? -0.0 : 0.0);
+    return true;
+  }
+  why = "malformed number";
+  return false;
+}
+
+// The reader checks the UTF-8 of the input but encodes a \u escape of a lone low surrogate
+// as is: a code point from U+D800 to U+DFFF, 0xED followed by 0xA0..0xBF, which is no
+// valid UTF-8 and would make the text unreadable when written back.
+bool holdsSurrogate(const char* str, size_t length) {
+  const char* const end = str + length;
+  for (const char* p = str; p != end;) {
+    p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p)));
+    if (p == nullptr || p + 1 == end) return false;
+    if (static_cast<unsigned char>(p[1]) >= 0xA0) return true;
+    ++p;
+  }
+  return false;
+}
+
+}  // namespace
+
+// [SECTION] JsonValueConverter
+
+JsonValueConverter::JsonValueConverter() = default;
+
+bool JsonValueConverter::Null() {
+  if (!_stack.empty()) {
+    StackItem& top = _stack.back();
+    if (top.container.getType() == engine::Value::Type::MAP && top.count % 2 == 1) {
+      // The member is left out; the next event is a name again.
+      top.key.clear();
+      ++top.count;
+    }
+  }
+  return true;
+}
+
+bool JsonValueConverter::Bool(bool b) {
+  value(engine::Value(b));
+  return true;
+}
+
+bool JsonValueConverter::Int(int i) {
+  value(engine::Value(i));
+  return true;
+}
+
+bool JsonValueConverter::Uint(unsigned u) {
+  if (u <= static_cast<unsigned>(INT_MAX)) return Int(static_cast<int>(u));
+  value(engine::Value(std::to_string(u)));
+  return true;
+}
+
+bool JsonValueConverter::Int64(int64_t i) {
+  if (i >= INT_MIN && i <= INT_MAX) return Int(static_cast<int>(i));
+  value(engine::Value(std::to_string(i)));
+  return true;
+}
+
+bool JsonValueConverter::Uint64(uint64_t u) {
+  if (u <= static_cast<uint64_t>(INT_MAX)) return Int(static_cast<int>(u));
+  value(engine::Value(std::to_string(u)));
+  return true;
+}
+
+bool JsonValueConverter::Double(double d) {
+  value(engine::Value(d));
+  return true;
+}
+
+bool JsonValueConverter::RawNumber(const char* str, rapidjson::SizeType length, bool) {
+  engine::Value number;
+  std::string why;
+  if (!numberFromText(str, length, number, why)) {
+    _failure = why + ": " + std::string(str, length > 64 ? 64 : length);
+    return false;
+  }
+  value(std::move(number));
+  return true;
+}
+
+bool JsonValueConverter::String(const char* str, rapidjson::SizeType length, bool) {
+  if (holdsSurrogate(str, length)) {
+    _failure = "a \\u escape of a lone surrogate";
+    return false;
+  }
+  value(engine::Value(std::string(str, length)));
+  return true;
+}
+
+bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool copy) {
+  if (_stack.empty() || _stack.back().container.getType() != engine::Value::Type::MAP ||
+      _stack.back().count % 2 != 0) {
+    return String(str, length, copy);
+  }
+  if (holdsSurrogate(str, length)) {
+    _failure = "a \\u escape of a lone surrogate";
+    return false;
+  }
+  // The usual case: the name goes straight to the pending key.
+  StackItem& top = _stack.back();
+  top.key.assign(str, length);
+  ++top.count;
+  return true;
+}
+
+bool JsonValueConverter::StartObject() { return push(engine::Value(engine::ValueMap())); }
+
+bool JsonValueConverter::StartArray() { return push(engine::Value(engine::ValueVector())); }
+
+bool JsonValueConverter::EndObject(rapidjson::SizeType) {
+  pop(engine::Value::Type::MAP);
+  return true;
+}
+
+bool JsonValueConverter::EndArray(rapidjson::SizeType) {
+  pop(engine::Value::Type::VECTOR);
+  return true;
+}
+
+bool JsonValueConverter::push(engine::Value container) {
+  if (_depth >= kMaxDepth) {
+    _failure = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
+  ++_depth;
+  _stack.emplace_back();
+  _stack.back().container = std::move(container);
+  return true;
+}
+
+void JsonValueConverter::pop(engine::Value::Type expected) {
+  if (_stack.empty()) return;
+  SOCIAL_ASSERT(_stack.back().container.getType() == expected, kUnit, "Something wrong here");
+  // The outermost container stays: it is the result.
+  if (_stack.size() < 2) return;
+  engine::Value finished = std::move(_stack.back().container);
+  _stack.pop_back();
+  --_depth;
+  value(std::move(finished));
+}
+
+void JsonValueConverter::value(engine::Value v) {
+  if (_stack.empty()) {
+    _scalarRoot = std::move(v);
+    return;
+  }
+  StackItem& top = _stack.back();
+  if (top.container.getType() == engine::Value::Type::VECTOR) {
+    top.container.asValueVector().push_back(std::move(v));
+    return;
+  }
+  if (top.count % 2 == 0) {
+    SOCIAL_ASSERT(v.getType() == engine::Value::Type::STRING, kUnit, "Key must be a string");
+    top.key = v.asString();
+  } else {
+    top.container.asValueMap()[top.key] = std::move(v);
+  }
+  ++top.count;
+}
+
+void JsonValueConverter::checkFinished() const {
+  if (_stack.size() != 1) {
+    const std::string message = "Must be 1 - got " + std::to_string(_stack.size());
+    detail::logAssert(message.c_str(), kUnit, "getValue", __LINE__);
+  }
+}
+
+const engine::Value& JsonValueConverter::getValue() const {
+  checkFinished();
+  if (_stack.empty()) return _scalarRoot;
+  return _stack.front().container;
+}
+
+engine::Value JsonValueConverter::takeValue() {
+  checkFinished();
+  if (_stack.empty()) return std::move(_scalarRoot);
+  return std::move(_stack.front().container);
+}
+
+// [SECTION] Writing
+
+namespace {
+
+void writeValue(const engine::Value& value, std::string& out);
+
+void writeString(const std::string& text, std::string& out) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          out += "\\u00";
+          out += kHex[u >> 4];
+          out += kHex[u & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void writeVector(const engine::ValueVector& vector, std::string& out) {
+  out += '[';
+  for (size_t i = 0; i < vector.size(); ++i) {
+    if (i > 0) out += ',';
+    writeValue(vector[i], out);
+  }
+  out += ']';
+}
+
+template <typename Map, typename KeyText>
+void writeMap(const Map& map, std::string& out, KeyText keyText) {
+  out += '{';
+  bool first = true;
+  for (const auto& entry : map) {
+    if (!first) out += ',';
+    first = false;
+    writeString(keyText(entry.first), out);
+    out += ':';
+    writeValue(entry.second, out);
+  }
+  out += '}';
+}
+
+void writeValue(const engine::Value& value, std::string& out) {
+  switch (value.getType()) {
+    case engine::Value::Type::NONE:
+      out += "null";
+      break;
+    case engine::Value::Type::INTEGER:
+      out += StringUtils::toString(value.asInt());
+      break;
+    case engine::Value::Type::FLOAT: {
+      const float f = value.asFloat();
+      // Fixed point has no form for these; null keeps the text valid JSON.
+      out += std::isfinite(f) ? StringUtils::toString(f) : "null";
+      break;
+    }
+    case engine::Value::Type::DOUBLE: {
+      const double d = value.asDouble();
+      out += std::isfinite(d) ? StringUtils::toString(d) : "null";
+      break;
+    }
+    case engine::Value::Type::BOOLEAN:
+      out += value.asBool() ? "true" : "false";
+      break;
+    case engine::Value::Type::STRING:
+      writeString(value.asString(), out);
+      break;
+    case engine::Value::Type::VECTOR:
+      writeVector(value.asValueVector(), out);
+      break;
+    case engine::Value::Type::MAP:
+      writeMap(value.asValueMap(), out, [](const std::string& key) -> const std::string& { return key; });
+      break;
+    case engine::Value::Type::INT_KEY_MAP:
+      writeMap(value.asIntKeyMap(), out, [](int key) { return std::to_string(key); });
+      break;
+  }
+}
+
+}  // namespace
+
+std::string ValueJsonStringVisitor::visit(const engine::Value& value) {
+  std::string out;
+  writeValue(value, out);
+  return out;
+}
+
+std::string ValueJsonStringVisitor::visit(const engine::ValueVector& vector) {
+  std::string out;
+  writeVector(vector, out);
+  return out;
+}
+
+std::string ValueJsonStringVisitor::visitMap(const engine::ValueMap& map) {
+  std::string out;
+  writeMap(map, out, [](const std::string& key) -> const std::string& { return key; });
+  return out;
+}
+
+std::string ValueJsonStringVisitor::visitMap(const engine::ValueMapIntKey& map) {
+  std::string out;
+  writeMap(map, out, [](int key) { return std::to_string(key); });
+  return out;
+}
+
+// [SECTION] JsonUtils
+
+namespace {
+
+// Shared by both parse forms: true with the converted document, false (logged) otherwise.
+bool parseText(const std::string& json, engine::Value& result) {
+  const std::string::size_type zero = json.find('\0');
+  if (zero != std::string::npos) {
+    engine::log("JsonUtils::parse - refused: a zero byte at offset %zu", zero);
+    return false;
+  }
+  JsonValueConverter converter;
+  size_t offset = 0;
+  std::string error;
+  if (!detail::readJson(json, converter, offset, error)) {
+    if (!converter.failure().empty()) {
+      engine::log("JsonUtils::parse - refused at offset %zu: %s", offset, converter.failure().c_str());
+    } else {
+      engine::log("JsonUtils::parse - invalid JSON at offset %zu: %s", offset, error.c_str());
+    }
+    return false;
+  }
+  result = converter.takeValue();
+  return true;
+}
+
+}  // namespace
+
+engine::Value JsonUtils::parse(const std::string& json, bool* ok) {
+  engine::Value result;
+  const bool good = parseText(json, result);
+  if (ok != nullptr) *ok = good;
+  if (!good) return engine::Value();
+  return result;
+}
+
+bool JsonUtils::parse(const std::string& json, engine::ValueMap& map) {
+  engine::Value result;
+  if (!parseText(json, result)) return false;
+  if (result.getType() == engine::Value::Type::MAP) map = std::move(result.asValueMap());
+  return true;
+}
+
+engine::Value JsonUtils::json2Value(const rapidjson::Value& value) {
+  JsonValueConverter converter;
+  if (!value.Accept(converter)) {
+    engine::log("JsonUtils::json2Value - refused: %s", converter.failure().c_str());
+    return engine::Value();
+  }
+  return converter.takeValue();
+}
+
+std::string JsonUtils::toJsonString(const engine::ValueMap& map) { return ValueJsonStringVisitor().visitMap(map); }
+
+std::string JsonUtils::toJsonString(const engine::Value& value) {
+  const engine::Value::Type type = value.getType();
+  SOCIAL_ASSERT(type == engine::Value::Type::MAP || type == engine::Value::Type::INT_KEY_MAP ||
+                    type == engine::Value::Type::VECTOR,
+                kUnit, "Only map and vector are valid");
+  return ValueJsonStringVisitor().visit(value);
+}
+
+std::string JsonUtils::toJsonString(const engine::ValueVector& vector) {
+  return ValueJsonStringVisitor().visit(vector);
+}
+
+}  // namespace utils
+}  // namespace social

@@ -1,0 +1,82 @@
+#pragma once
+// File access for the engine and the game: the writable folder, the resource search paths,
+// whole-file reads and writes, and property lists (see PropertyList.h).
+//
+// Path rules:
+//  - a path starting with "/" is used as it is;
+//  - reads and existence tests of a relative name look it up in the search paths, in order
+//    (with no search path set, relative to the current folder);
+//  - writes, folder creation, removal and renaming of a relative name act inside the
+//    writable folder.
+// Every write replaces the target atomically (a temporary file in the same folder, then a
+// rename), so a stored file is never left half written.
+// Main thread, except that reads and writes of distinct files may run on other threads.
+
+#include <string>
+#include <vector>
+
+#include "engine/Value.h"
+
+namespace engine {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+  // Drops the singleton; the next getInstance() starts with default settings.
+  static void destroyInstance();
+
+  // The writable folder always ends with "/". Default: the current folder ("./").
+  // The folder is created (with its parents) when it does not exist.
+  std::string getWritablePath() const;
+  void setWritablePath(const std::string& path);
+
+  // Each search path is stored ending with "/".
+  void setSearchPaths(const std::vector<std::string>& paths);
+  void addSearchPath(const std::string& path, bool front = false);
+  const std::vector<std::string>& getSearchPaths() const;
+
+  // The full path of an existing file or folder, or "" (and a log line) when none is found.
+  std::string fullPathForFilename(const std::string& filename) const;
+  bool isAbsolutePath(const std::string& path) const;
+
+  bool isFileExist(const std::string& filename) const;
+  bool isDirectoryExist(const std::string& dirPath) const;
+  // Creates the folder and its missing parents; true when it exists afterwards.
+  bool createDirectory(const std::string& dirPath);
+  // Removes a folder and everything in it; true when it is gone afterwards.
+  bool removeDirectory(const std::string& dirPath);
+  bool removeFile(const std::string& filepath);
+  // Renames (replacing the target); both paths follow the write rule.
+  bool renameFile(const std::string& from, const std::string& to);
+  // Size in bytes, or -1 when the file does not exist.
+  long getFileSize(const std::string& filepath) const;
+
+  // Whole-file reads: "" / empty when the file is missing or unreadable (logged).
+  std::string getStringFromFile(const std::string& filename) const;
+  std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+  // With ok: tells an empty file (true) from a missing or unreadable one (false).
+  std::string getStringFromFile(const std::string& filename, bool* ok) const;
+
+  // Atomic whole-file writes; false (and a log line) when the file can't be written,
+  // in which case the earlier file, if any, is unchanged.
+  bool writeStringToFile(const std::string& data, const std::string& fullPath);
+  bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath);
+  bool writeDataToFile(const void* data, size_t size, const std::string& fullPath);
+
+  // Property lists. A missing, unreadable or corrupt file, or one whose root is of the other
+  // kind, gives an empty result, a log line naming the file and the fault, and *ok = false.
+  ValueMap getValueMapFromFile(const std::string& filename, bool* ok = nullptr) const;
+  ValueVector getValueVectorFromFile(const std::string& filename, bool* ok = nullptr) const;
+  bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
+  bool writeValueVectorToFile(const ValueVector& array, const std::string& fullPath);
+
+ private:
+  FileUtils();
+  std::string resolveForRead(const std::string& filename) const;
+  std::string resolveForWrite(const std::string& path) const;
+
+  std::string _writablePath;
+  std::vector<std::string> _searchPaths;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// The engine's generic value: null, integer, float, double, boolean, text, vector,
+// string-keyed map or integer-keyed map. Values are plain data (deep copies), not shared.
+// Conversions between kinds never fail: a text "12" reads as 12, a number as its text,
+// "0", "false" and "" as false; a container read as another kind gives 0, false or "".
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Value;
+
+using ValueVector = std::vector<Value>;
+using ValueMap = std::unordered_map<std::string, Value>;
+using ValueMapIntKey = std::unordered_map<int, Value>;
+
+class Value {
+ public:
+  // Kind numbers are stable (they appear in log lines): NONE is 0, INTEGER 1, and so on.
+  enum class Type { NONE = 0, INTEGER, FLOAT, DOUBLE, BOOLEAN, STRING, VECTOR, MAP, INT_KEY_MAP };
+
+  // The one shared null value; only ever read.
+  static const Value Null;
+
+  Value();
+  explicit Value(int v);
+  explicit Value(float v);
+  explicit Value(double v);
+  explicit Value(bool v);
+  explicit Value(const char* v);  // nullptr gives the empty text
+  explicit Value(const std::string& v);
+  explicit Value(std::string&& v);
+  explicit Value(const ValueVector& v);
+  explicit Value(ValueVector&& v);
+  explicit Value(const ValueMap& v);
+  explicit Value(ValueMap&& v);
+  explicit Value(const ValueMapIntKey& v);
+  explicit Value(ValueMapIntKey&& v);
+
+  Value(const Value& other);
+  Value(Value&& other) noexcept;
+  ~Value();
+
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  Value& operator=(int v);
+  Value& operator=(float v);
+  Value& operator=(double v);
+  Value& operator=(bool v);
+  Value& operator=(const char* v);
+  Value& operator=(const std::string& v);
+  Value& operator=(std::string&& v);
+  Value& operator=(const ValueVector& v);
+  Value& operator=(ValueVector&& v);
+  Value& operator=(const ValueMap& v);
+  Value& operator=(ValueMap&& v);
+  Value& operator=(const ValueMapIntKey& v);
+  Value& operator=(ValueMapIntKey&& v);
+
+  // Same kind and same content (containers compared element by element).
+  bool operator==(const Value& other) const;
+  bool operator!=(const Value& other) const { return !(*this == other); }
+
+  Type getType() const { return _type; }
+  bool isNull() const { return _type == Type::NONE; }
+  // Becomes the null value.
+  void clear();
+
+  // Numbers from text are parsed as decimal (leading blanks and a sign allowed; "12abc" is 12,
+  // "abc" is 0); out-of-range numbers are clamped to the int range.
+  int asInt() const;
+  float asFloat() const;
+  double asDouble() const;
+  // Null, 0, 0.0, "", "0", "false" and containers are false; everything else is true.
+  bool asBool() const;
+  // Integer: decimal; float: fixed with 7 digits after the point ("1.5000000");
+  // double: fixed with 16 digits; boolean: "true"/"false"; null and containers: "".
+  std::string asString() const;
+
+  // A value of another kind gives a reference to an empty container. The const forms return
+  // a shared empty container; the non-const forms return a per-thread scratch container that
+  // is emptied on every such call, so writes into it are discarded and never change this value.
+  const ValueVector& asValueVector() const;
+  ValueVector& asValueVector();
+  const ValueMap& asValueMap() const;
+  ValueMap& asValueMap();
+  const ValueMapIntKey& asIntKeyMap() const;
+  ValueMapIntKey& asIntKeyMap();
+
+  // A readable multi-line dump of the value (for debugging output only).
+  std::string getDescription() const;
+
+ private:
+  void reset();
+  void copyFrom(const Value& other);
+  void moveFrom(Value& other) noexcept;
+
+  Type _type = Type::NONE;
+  union {
+    int intVal;
+    float floatVal;
+    double doubleVal;
+    bool boolVal;
+    std::string* strVal;
+    ValueVector* vectorVal;
+    ValueMap* mapVal;
+    ValueMapIntKey* intKeyMapVal;
+  } _field;
+};
+
+}  // namespace engine

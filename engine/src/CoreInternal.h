@@ -1,0 +1,36 @@
+#pragma once
+// Internals shared by the scene-graph sources. Not part of the public API.
+
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Node;
+class TextField;
+
+namespace detail {
+
+// The device screen that GLView::create uses as its frame (set by Headless::start).
+void setScreenSize(const Size& size);
+Size screenSize();
+
+// The text field that has the input focus.
+TextField*& attachedTextField();
+
+// A "Name key=value ..." fragment shared by the nodes' descriptions.
+std::string describeNode(const Node* node, const std::string& className);
+
+// Nodes in draw order from bottom to top, starting at the roots given; invisible
+// subtrees are skipped when visibleOnly. Transition scenes contribute their outgoing
+// then incoming scene.
+void collectDrawOrder(Node* root, bool visibleOnly, std::vector<Node*>* out);
+
+// Number of UTF-8 code points; and the byte offset of the code point with index i.
+std::size_t utf8Length(const std::string& s);
+std::size_t utf8Offset(const std::string& s, std::size_t codePoint);
+
+}  // namespace detail
+}  // namespace engine

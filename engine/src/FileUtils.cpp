@@ -1,0 +1,314 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+#include "engine/PropertyList.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+FileUtils* gInstance = nullptr;
+
+std::string withSlash(std::string path) {
+  if (path.empty()) return path;
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+bool statPath(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
+
+bool isRegular(const std::string& path) {
+  struct stat st;
+  return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool isDir(const std::string& path) {
+  struct stat st;
+  return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return statPath(path, st);
+}
+
+// Reads the whole file; false when it can't be opened or read.
+bool readWhole(const std::string& path, std::string& out) {
+  if (!isRegular(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::atomic<unsigned> gTempCounter{0};
+
+// Writes to a temporary file beside the target, flushes it to disk, then renames it over
+// the target, so the target holds either its old or its new content, never a part.
+bool writeAtomically(const std::string& path, const void* data, size_t size) {
+  if (path.empty()) {
+    log("FileUtils: cannot write a file with an empty name");
+    return false;
+  }
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  int error = 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tmp.c_str());
+    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+  if (gInstance == nullptr) gInstance = new FileUtils();
+  return gInstance;
+}
+
+void FileUtils::destroyInstance() {
+  delete gInstance;
+  gInstance = nullptr;
+}
+
+FileUtils::FileUtils() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  _writablePath = ec ? std::string("./") : withSlash(cwd.string());
+}
+
+std::string FileUtils::getWritablePath() const { return _writablePath; }
+
+void FileUtils::setWritablePath(const std::string& path) {
+  std::string dir = withSlash(path.empty() ? std::string("./") : path);
+  if (!isDir(dir)) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) log("FileUtils: cannot create the writable folder %s: %s", dir.c_str(), ec.message().c_str());
+  }
+  _writablePath = dir;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  _searchPaths.clear();
+  for (const std::string& p : paths) addSearchPath(p);
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+  std::string p = withSlash(path);
+  if (p.empty()) p = "./";
+  for (const std::string& known : _searchPaths) {
+    if (known == p) return;
+  }
+  if (front) {
+    _searchPaths.insert(_searchPaths.begin(), p);
+  } else {
+    _searchPaths.push_back(p);
+  }
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPaths; }
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::resolveForRead(const std::string& filename) const {
+  if (filename.empty()) return std::string();
+  if (isAbsolutePath(filename)) return exists(filename) ? filename : std::string();
+  if (_searchPaths.empty()) return exists(filename) ? filename : std::string();
+  for (const std::string& dir : _searchPaths) {
+    std::string candidate = dir + filename;
+    if (exists(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+std::string FileUtils::resolveForWrite(const std::string& path) const {
+  if (path.empty() || isAbsolutePath(path)) return path;
+  return _writablePath + path;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  std::string full = resolveForRead(filename);
+  if (full.empty()) log("FileUtils: cannot find \"%s\" in the search paths", filename.c_str());
+  return full;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+  return isRegular(resolveForRead(filename));
+}
+
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+  return isDir(resolveForRead(dirPath));
+}
+
+bool FileUtils::createDirectory(const std::string& dirPath) {
+  std::string dir = resolveForWrite(dirPath);
+  if (dir.empty()) return false;
+  if (isDir(dir)) return true;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!isDir(dir)) {
+    log("FileUtils: cannot create the folder %s: %s", dir.c_str(), ec ? ec.message().c_str() : "not a folder");
+    return false;
+  }
+  return true;
+}
+
+bool FileUtils::removeDirectory(const std::string& dirPath) {
+  std::string dir = resolveForWrite(dirPath);
+  if (!isDir(dir)) return false;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  if (ec) log("FileUtils: cannot remove the folder %s: %s", dir.c_str(), ec.message().c_str());
+  return !exists(dir);
+}
+
+bool FileUtils::removeFile(const std::string& filepath) {
+  std::string path = resolveForWrite(filepath);
+  if (path.empty() || ::unlink(path.c_str()) != 0) return false;
+  return true;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+  std::string src = resolveForWrite(from);
+  std::string dst = resolveForWrite(to);
+  if (src.empty() || dst.empty()) return false;
+  if (std::rename(src.c_str(), dst.c_str()) != 0) {
+    log("FileUtils: cannot rename %s to %s: %s", src.c_str(), dst.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+long FileUtils::getFileSize(const std::string& filepath) const {
+  struct stat st;
+  if (!statPath(resolveForRead(filepath), st) || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+  return getStringFromFile(filename, nullptr);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename, bool* ok) const {
+  std::string text;
+  std::string path = resolveForRead(filename);
+  bool good = false;
+  if (path.empty()) {
+    log("FileUtils: cannot find \"%s\" in the search paths", filename.c_str());
+  } else if (!readWhole(path, text)) {
+    log("FileUtils: cannot read %s", path.c_str());
+    text.clear();
+  } else {
+    good = true;
+  }
+  if (ok != nullptr) *ok = good;
+  return text;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
+  std::string text = getStringFromFile(filename, nullptr);
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) {
+  return writeAtomically(resolveForWrite(fullPath), data.data(), data.size());
+}
+
+bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) {
+  return writeAtomically(resolveForWrite(fullPath), data.data(), data.size());
+}
+
+bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string& fullPath) {
+  if (data == nullptr && size > 0) return false;
+  return writeAtomically(resolveForWrite(fullPath), data, size);
+}
+
+namespace {
+
+// Reads a property list and checks its root kind; logs every failure with the file's name.
+Value readPropertyList(const FileUtils& files, const std::string& filename, Value::Type want, bool* ok) {
+  if (ok != nullptr) *ok = false;
+  std::string path = files.isAbsolutePath(filename) ? filename : files.fullPathForFilename(filename);
+  if (path.empty()) return Value();
+  std::string text;
+  if (!exists(path)) {
+    log("FileUtils: property list %s does not exist", path.c_str());
+    return Value();
+  }
+  if (!readWhole(path, text)) {
+    log("FileUtils: cannot read the property list %s", path.c_str());
+    return Value();
+  }
+  bool parsed = false;
+  std::string error;
+  Value root = PropertyList::parse(text, &parsed, &error);
+  if (!parsed) {
+    log("FileUtils: property list %s is corrupt: %s", path.c_str(), error.c_str());
+    return Value();
+  }
+  if (root.getType() != want) {
+    log("FileUtils: property list %s holds %s at its root, not %s", path.c_str(),
+        root.getType() == Value::Type::MAP ? "a dict" : "an array",
+        want == Value::Type::MAP ? "a dict" : "an array");
+    return Value();
+  }
+  if (ok != nullptr) *ok = true;
+  return root;
+}
+
+}  // namespace
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename, bool* ok) const {
+  Value root = readPropertyList(*this, filename, Value::Type::MAP, ok);
+  return std::move(root.asValueMap());
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename, bool* ok) const {
+  Value root = readPropertyList(*this, filename, Value::Type::VECTOR, ok);
+  return std::move(root.asValueVector());
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
+  return writeStringToFile(PropertyList::write(Value(dict)), fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) {
+  return writeStringToFile(PropertyList::write(Value(array)), fullPath);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Plays the game against the computer that is running in the headless engine to its result:
+// the human's moves are chosen by chooseHumanMove and injected as taps, the computer seats
+// move on their own timers. Prints each move, each completed line and the result.
+// Main thread; steps the engine itself.
+
+#include <ostream>
+
+namespace runner {
+
+struct BoardSessionReport {
+  int result = 0;  // the game's GameResult, 0 when it did not end in time
+  int humanMoves = 0;
+  int computerMoves = 0;
+  int lines = 0;
+  double seconds = 0;  // virtual time played
+};
+
+// Waits (up to 5 s of frames) for the game scene to be the running scene, then plays it until
+// its result popup shows or `maxSeconds` of virtual time have passed. True when the popup shows.
+bool playBoardGame(std::ostream& out, double maxSeconds = 900, BoardSessionReport* report = nullptr);
+
+}  // namespace runner

@@ -1,0 +1,135 @@
+// What the game's application adds to the runner: the lives stored and the messages queued
+// in the trace, a command that makes the scene changes of scenes not in the build yet, and
+// the default session through the scenes that exist.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AppHooks.h"
+#include "Scenario.h"
+#include "Trace.h"
+#include "engine/engine.h"
+#include "settings/Settings.h"
+#include "shell/GameGlobals.h"
+#include "shell/LevelOptionSelection.h"
+#include "shell/LevelScreen.h"
+#include "shell/MainScreen.h"
+#include "shell/Notification.h"
+#include "shell/SceneFrame.h"
+#ifdef TESSAROO_RUNNER_HAS_BOARD
+#include <iostream>
+
+#include "BoardSession.h"
+#endif
+
+namespace runner {
+
+namespace {
+
+// The messages queued since the last frame, oldest first.
+class QueuedMessages {
+ public:
+  std::vector<std::string> operator()() {
+    std::vector<std::string> lines;
+    Notification* box = Notification::getInstance();
+    if (box != _box) {
+      _box = box;
+      _seen = 0;
+    }
+    const unsigned long total = box->totalQueued();
+    if (total <= _seen) return lines;
+    const auto& queue = box->queue();
+    // New messages wait at the back of the queue; none can have left it within one frame.
+    std::size_t fresh = static_cast<std::size_t>(total - _seen);
+    if (fresh > queue.size()) fresh = queue.size();
+    auto it = queue.end();
+    for (std::size_t i = 0; i < fresh; ++i) --it;
+    for (; it != queue.end(); ++it) {
+      char duration[32];
+      std::snprintf(duration, sizeof duration, " for %.1f s", it->duration);
+      lines.push_back("message queued " + Trace::quote(it->text) + duration);
+    }
+    _seen = total;
+    return lines;
+  }
+
+ private:
+  Notification* _box = nullptr;
+  unsigned long _seen = 0;
+};
+
+// The scene changes that scenes outside the build would make. The hub is not part of the
+// build yet: its "Play" leads to the mode scene and its "Play As Guest" to the options.
+std::string enter(const ScenarioStep& step) {
+  if (step.args.size() != 1) return "enter needs one scene: title, mode, options or guest-options";
+  const std::string& name = step.args[0];
+  engine::Scene* scene = nullptr;
+  if (name == "title") {
+    scene = MainScreen::createScene();
+  } else if (name == "mode") {
+    scene = LevelScreen::createScene();
+  } else if (name == "options") {
+    scene = LevelOptionSelection::createScene(1);
+  } else if (name == "guest-options") {
+    isPlayAsGaust = true;
+    scene = LevelOptionSelection::createScene(1);
+  } else {
+    return "unknown scene " + name;
+  }
+  if (!scene) return "the scene " + name + " could not be built";
+  shell::replaceScene(scene, name == "title" ? shell::Slide::FromTop : shell::Slide::FromBottom);
+  return "";
+}
+
+}  // namespace
+
+void installApplicationHooks(Trace& trace, Scenario& scenario) {
+  trace.addEvents(QueuedMessages());
+  trace.addWatch("lives stored", [] { return std::to_string(Settings::getInstance()->totalFish()); });
+  scenario.addCommand("enter", enter);
+#ifdef TESSAROO_RUNNER_HAS_BOARD
+  scenario.addCommand("play-game", [&trace](const ScenarioStep& step) -> std::string {
+    const double limit = step.args.empty() ? 900.0 : std::atof(step.args[0].c_str());
+    BoardSessionReport report;
+    if (!playBoardGame(std::cout, limit, &report)) return "the game did not end";
+    trace.note("game over after " + std::to_string(report.humanMoves) + " moves of yours");
+    return "";
+  });
+#endif
+}
+
+const char* defaultSession() {
+  return
+      "# The title: its pictures slide in, then play (the hub is not part of the build yet).\n"
+      "wait 1.5\n"
+      "tap-text \"Play\"\n"
+      "wait 1\n"
+      "# The hub's Play: the mode scene.\n"
+      "enter mode\n"
+      "wait 1.5\n"
+      "tap-text \"Play With Computer\"\n"
+      "wait 1.5\n"
+      "# The options: three players, the spiral board, a name.\n"
+      "tap-text \"3\"\n"
+      "tap-text \"Spiral\"\n"
+      "tap 400 400\n"
+      "type \"Runner\"\n"
+      "wait 0.5\n"
+      "back\n"
+      "wait 1\n"
+      "back\n"
+      "wait 1\n"
+      "# The hub's Play As Guest: the options again, then a game.\n"
+      "enter guest-options\n"
+      "wait 1.5\n"
+      "tap 658 160\n"
+      "wait 1.5\n"
+#ifdef TESSAROO_RUNNER_HAS_BOARD
+      "play-game\n"
+      "wait 1\n"
+#endif
+      ;
+}
+
+}  // namespace runner
