@@ -6,7 +6,8 @@ if(SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # -Wno-tsan: Asio (the stand-in service) uses atomic_thread_fence, which gcc flags under TSan.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(NOT SANITIZE STREQUAL "")
   message(FATAL_ERROR "SANITIZE must be '', 'address' or 'thread'")
@@ -15,6 +16,8 @@ endif()
 # The fuzz build instruments every library for coverage; only the fuzz targets link libFuzzer's main.
 if(TESSAROO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # scripts/fuzz builds just this target: the fuzz targets and what they link.
+  add_custom_target(fuzzers)
 endif()
 
 # FindJNI needs JAVA_HOME when no default-java link exists; take it from the javac on PATH.
@@ -101,4 +104,5 @@ function(tessaroo_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  add_dependencies(fuzzers ${name})
 endfunction()
