@@ -14,6 +14,9 @@
 #include "Scenario.h"
 #include "Trace.h"
 #include "engine/engine.h"
+#ifdef TESSAROO_RUNNER_HAS_HUB
+#include "HubHooks.h"
+#endif
 
 #ifndef TESSAROO_RESOURCES_DIR
 #define TESSAROO_RESOURCES_DIR ""
@@ -121,6 +124,10 @@ int main(int argc, char** argv) {
   runner::Trace trace(std::cout);
   runner::Scenario scenario(trace);
   runner::installApplicationHooks(trace, scenario);
+#ifdef TESSAROO_RUNNER_HAS_HUB
+  // The JVM must run before the launch, which asks the Java side for the session.
+  runner::installHubHooks(trace, scenario);
+#endif
   bool ok = args.scenario.empty() ? scenario.parse(runner::defaultSession()) : scenario.load(args.scenario);
   if (!ok) {
     std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
@@ -145,6 +152,9 @@ int main(int argc, char** argv) {
     engine::Headless::shutdown();
     return 1;
   }
+#ifdef TESSAROO_RUNNER_HAS_HUB
+  runner::hubApplicationStarted();
+#endif
   trace.onFrame(0, 0.0);
   engine::Headless::setFrameObserver([&trace](unsigned int frame, double time) { trace.onFrame(frame, time); });
 
@@ -153,6 +163,9 @@ int main(int argc, char** argv) {
   trace.note(ok ? "scenario done" : "error: " + scenario.error());
 
   engine::Headless::shutdown();
+#ifdef TESSAROO_RUNNER_HAS_HUB
+  runner::stopHubServices();
+#endif
   if (!tempDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);

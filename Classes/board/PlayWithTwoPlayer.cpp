@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "board/BoardLayout.h"
 #include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelOptionSelection.h"
@@ -33,8 +32,6 @@ constexpr int kMatchZ = 50;
 
 Color3B toColor(const board::Rgb& c) { return Color3B(c.r, c.g, c.b); }
 board::Rgb toRgb(const Color3B& c) { return board::Rgb{c.r, c.g, c.b}; }
-
-std::string decimal(int n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -171,10 +168,9 @@ void PlayWithTwoPlayer::CreateBord() {
     addChild(TurnLabel);
   }
 
-  board::BoardLayout layout;
-  std::string error;
-  if (!board::loadLayout(board::kLayoutFile, layout, error)) {
-    buildUnavailableBoard(error);
+  LayoutLoaded = board::loadLayout(board::kLayoutFile, Layout, LayoutError);
+  if (!LayoutLoaded) {
+    buildUnavailableBoard(LayoutError);
     return;
   }
   const int design = (BoardType == board::kDesignSpiral) ? board::kDesignSpiral : board::kDesignX;
@@ -201,9 +197,13 @@ void PlayWithTwoPlayer::CreateBord() {
     BordLayer->addChild(TurnMarker[s], kShadeZ);
   }
 
-  int x = 35, y = 35, row = 1, column = 1;
   for (int n = 1; n <= board::kBoardCells; ++n) {
-    const std::string& name = layout.CellName[design][n];
+    // Row 1 is at the bottom; cells are 70 design units apart, the first centred at 35.
+    const int row = board::rowOf(n);
+    const int column = board::columnOf(n);
+    const int x = 35 + 70 * (column - 1);
+    const int y = 35 + 70 * (row - 1);
+    const std::string& name = Layout.CellName[design][n];
     Sprite* cell = Sprite::create(name + ".png");
     if (!cell) {
       buildUnavailableBoard("no picture for " + name);
@@ -213,14 +213,14 @@ void PlayWithTwoPlayer::CreateBord() {
     cell->setScale(CardScale * wr);
     cell->setPosition(Vec2(x * wr, y * wr));
     cell->setName(name);
-    cell->setTag(layout.tagOf(name));
+    cell->setTag(Layout.tagOf(name));
     BordLayer->addChild(cell, kRestZ);
 
     const Vec2 middle(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
     Sprite* owner = Sprite::create(kOverlayPicture);
     Sprite* line = Sprite::create(kOverlayPicture);
     Sprite* chip = Sprite::create("Card_Complete_1.png");
-    Label* label = Label::createWithTTF(decimal(n), shell::kMenuFont, 24);
+    Label* label = Label::createWithTTF(std::to_string(n), shell::kMenuFont, 24);
     if (!owner || !line || !chip || !label) {
       buildUnavailableBoard("no overlay picture or font");
       return;
@@ -246,18 +246,8 @@ void PlayWithTwoPlayer::CreateBord() {
     cell->addChild(chip);
     cell->addChild(label);
     CellLabel[n] = label;
-
-    if (n % 10 != 0) {
-      x += 70;
-      column += 1;
-    } else {
-      y += 70;
-      row += 1;
-      x = 35;
-      column = 1;
-    }
   }
-  layout.fillState(design, Board);
+  Layout.fillState(design, Board);
 
   HandBar = Sprite::create("bgDisplayBar.png");
   if (HandBar) {
@@ -268,7 +258,7 @@ void PlayWithTwoPlayer::CreateBord() {
   const int x0 = (768 - NoOfCards * 100) / 2 + 50;
   for (int k = 1; k <= NoOfCards; ++k) {
     const int c = RandomCardFirst(k);
-    const std::string& name = layout.nameOf(c);
+    const std::string& name = Layout.nameOf(c);
     HandCard[k] = Sprite::create(name + ".png");
     if (!HandCard[k]) {
       buildUnavailableBoard("no picture for " + name);
@@ -278,7 +268,7 @@ void PlayWithTwoPlayer::CreateBord() {
     HandCard[k]->setAnchorPoint(Vec2(0.5f, 0.5f));
     HandCard[k]->setPosition(Vec2((x0 + 100 * (k - 1)) * wr, 140 * wr));
     HandCard[k]->setName(name);
-    HandCard[k]->setTag(layout.tagOf(name));
+    HandCard[k]->setTag(Layout.tagOf(name));
     addChild(HandCard[k]);
   }
 
@@ -366,18 +356,15 @@ int PlayWithTwoPlayer::RandomCardWithoutWild() {
 }
 
 void PlayWithTwoPlayer::ChangeCard(int slot) {
-  board::BoardLayout layout;
-  std::string error;
-  const bool haveLayout = board::loadLayout(board::kLayoutFile, layout, error);
-  if (!haveLayout) log("PlayWithTwoPlayer: %s", error.c_str());
+  if (!LayoutLoaded) log("PlayWithTwoPlayer: %s", LayoutError.c_str());
   const int c = RandomCard();
-  if (c != 0 && haveLayout && slot >= 1 && slot <= NoOfCards && HandCard[slot]) {
-    const std::string& name = layout.nameOf(c);
+  if (c != 0 && LayoutLoaded && slot >= 1 && slot <= NoOfCards && HandCard[slot]) {
+    const std::string& name = Layout.nameOf(c);
     const float wr = shell::widthRatio();
     HandCard[slot]->setTexture(name + ".png");
     HandCard[slot]->setScale(1.2f * wr);
     HandCard[slot]->setName(name);
-    HandCard[slot]->setTag(layout.tagOf(name));
+    HandCard[slot]->setTag(Layout.tagOf(name));
     for (int n = 1; n <= board::kBoardCells; ++n) {
       Sprite* line = overlay(n, kLineOverlay);
       const bool freeCorner = board::isCornerCell(n) && line && line->getOpacity() == 0;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "board/BoardLayout.h"
 #include "board/BoardRules.h"
 #include "board/CardDraws.h"
 #include "board/Sequences.h"
@@ -128,6 +129,10 @@ class PlayWithTwoPlayer : public engine::Layer {
   void buildUnavailableBoard(const std::string& why);
 
   shell::SceneFrame _frame{this};
+  // Read once by CreateBord; a card change looks its names up here instead of reading the file again.
+  board::BoardLayout Layout;
+  bool LayoutLoaded = false;
+  std::string LayoutError;
   bool BoardReady = false;
   bool PopupShown = false;
 };

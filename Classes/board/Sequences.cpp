@@ -93,7 +93,6 @@ const char* lineKindName(LineKind kind) {
     case LineKind::Column:
       return "column";
     case LineKind::DiagonalNine:
-      return "diagonal";
     case LineKind::DiagonalEleven:
       return "diagonal";
     case LineKind::None:

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "multiplayer/Framing.h"
 #include "multiplayer/Listeners.h"
 #include "multiplayer/Records.h"
+#include "multiplayer/RequestPayloads.h"
 
 namespace Cloud {
 
@@ -92,6 +94,69 @@ class Client {
   void recoverConnectionWithSessionID(int sessionId, std::string userName);
   void disconnect();
 
+  // ---- Requests -------------------------------------------------------------------------------
+  // Fire-and-forget, main thread only. When connected (state connected and a TCP socket), each
+  // writes one frame; otherwise it reports connection_error (5) at once to the listener method
+  // that would get the service's answer, when that listener is set. Arguments the client cannot
+  // send are refused the same way: bad_request (4) for a chat text over kMaxChatBytes, an update of
+  // kUpdateLimitBytes or more, a text holding a zero byte, a key holding ";" in a key list, a
+  // private-update name over kMaxPrivateUpdateNameBytes; size_error (7) for the properties of a
+  // room being created over kMaxPropertiesTextBytes. The UDP forms never report.
+
+  // Lobby (LobbyRequestListener).
+  void joinLobby();
+  void leaveLobby();
+  void subscribeLobby();
+  void unsubscribeLobby();
+  void getLiveLobbyInfo();
+
+  // Rooms (RoomRequestListener).
+  void joinRoom(std::string roomId);
+  void leaveRoom(std::string roomId);
+  void subscribeRoom(std::string roomId);
+  void unsubscribeRoom(std::string roomId);
+  void getLiveRoomInfo(std::string roomId);
+  void setCustomRoomData(std::string roomId, std::string customData);
+
+  // Zone: rooms and users (ZoneRequestListener).
+  void createRoom(std::string name, std::string owner, int maxUsers);
+  void createRoom(std::string name, std::string owner, int maxUsers, std::map<std::string, std::string> properties);
+  void createTurnRoom(std::string name, std::string owner, int maxUsers, std::map<std::string, std::string> properties,
+                      int turnTime);
+  void deleteRoom(std::string roomId);
+  void getAllRooms();
+  void getOnlineUsers();
+  void getLiveUserInfo(std::string userName);
+  void setCustomUserData(std::string userName, std::string customData);
+
+  // Chat (ChatRequestListener) and updates (UpdateRequestListener; the UDP forms need initUDP).
+  void sendChat(std::string message);
+  void sendPrivateChat(std::string userName, std::string message);
+  void sendUpdate(unsigned char* data, int length);
+  void sendUdpUpdate(unsigned char* data, int length);
+  void sendPrivateUpdate(std::string userName, unsigned char* data, int length);
+  void sendPrivateUdpUpdate(std::string userName, unsigned char* data, int length);
+
+  // Room properties of the current room (RoomRequestListener).
+  void lockProperties(std::map<std::string, std::string> properties);
+  void unlockProperties(std::vector<std::string> keys);
+  void updateRoomProperties(std::string roomId, std::map<std::string, std::string> properties,
+                            std::vector<std::string> removeKeys);
+
+  // Matchmaking (joins: RoomRequestListener; lists: ZoneRequestListener).
+  void joinRoomInUserRange(int minUsers, int maxUsers, bool maxPreferred);
+  void joinRoomWithProperties(std::map<std::string, std::string> properties);
+  void getRoomsInUserRange(int minUsers, int maxUsers);
+  void getRoomWithProperties(std::map<std::string, std::string> properties);
+
+  // Turn-based games in the current room (TurnBasedRoomRequestListener).
+  void startGame(bool isDefaultLogic, std::string nextTurn);
+  void stopGame();
+  void getMoveHistory();
+  void sendMove(std::string moveData, std::string nextTurn);
+  void setNextTurn(std::string nextTurn);
+  // ---------------------------------------------------------------------------------------------
+
   // The per-frame tick: polls the sockets, or reports the end of an attempt or a connection.
   void update(float dt);
 
@@ -147,10 +212,23 @@ class Client {
   void dropPendingBytes();
   // Closes and frees the TCP socket, dropping the held tail with it.
   void releaseTcpSocket();
+  // Returns a work buffer's capacity to the reassembly for the next read.
+  void recycle(std::vector<unsigned char>& buffer);
   // Treats a malformed stream as a lost connection.
   void streamBroken(const char* why);
   // The authentication answer is expected: an attempt is connected and not yet answered.
   bool authenticationOutstanding() const;
+
+  // Helpers of the request operations.
+  // Connected for a request: state connected and a TCP socket (the state is tested first, so
+  // nothing reads tcpSocket while a connect thread may write it).
+  bool canSendRequest() const;
+  // Writes a built TCP frame with one send and frees it.
+  void sendFrame(unsigned char* frame, int length);
+  // Frames the payload text (empty: no payload) over TCP and writes it with one send.
+  void sendRequest(int requestType, const std::string& payload);
+  // Frames raw bytes (payload type 1) and writes them over TCP or, for Transport::udp, the UDP socket.
+  void sendRawRequest(int requestType, const unsigned char* bytes, int size, unsigned char transport);
 
   std::atomic<int> socketStatus{socket_closed};
   bool idleSinceLastTick = false;
@@ -188,6 +266,8 @@ class Client {
   // Bumped whenever a stream ends: a tail is kept only for the stream it came from.
   std::uint32_t streamEpoch = 0;
   bool keepAliveScheduled = false;
+  // Spare capacity of the reassembly, touched by nothing else.
+  std::vector<unsigned char> reassemblyBuffer;
   std::unique_ptr<detail::Ticker> ticker;
   std::unique_ptr<detail::Connector> connector;
 

@@ -1,6 +1,4 @@
 // Notifications pushed by the service, dispatched by update type to the notification listener.
-#include <vector>
-
 #include "multiplayer/Client.h"
 #include "multiplayer/internal/JsonPayload.h"
 #include "multiplayer/internal/PrivateUpdate.h"
@@ -30,18 +28,16 @@ int Client::handleNotify(char* bytes, int pos) {
   const int size = notify->payloadSize;
   const int type = notify->updateType;
 
+  // The update bytes handed to a listener are the record's own copy, which lives only during the call.
   if (type == UpdateType::update_peers) {
-    // The listener's bytes live only during the call.
-    std::vector<unsigned char> update(notify->payload);
-    listener->onUpdatePeersReceived(update.data(), int(update.size()), false);
+    listener->onUpdatePeersReceived(payload, size, false);
     return frameSize;
   }
   if (type == UpdateType::private_update) {
     std::string sender;
     int offset = 0;
     if (detail::splitPrivateUpdate(payload, size, sender, offset)) {
-      std::vector<unsigned char> update(payload + offset, payload + size);
-      listener->onPrivateUpdateReceived(sender, update.data(), int(update.size()), false);
+      listener->onPrivateUpdateReceived(sender, payload + offset, size - offset, false);
     }
     return frameSize;
   }
@@ -74,7 +70,7 @@ int Client::handleNotify(char* bytes, int pos) {
       chat.sender = json.text("sender");
       chat.locId = json.integer("locid");
       chat.isLocationLobby = json.flag("isLocationLobby");
-      listener->onChatReceived(chat);
+      listener->onChatReceived(std::move(chat));  // the record is not needed after the call
       break;
     }
     case UpdateType::room_property_change: {

@@ -21,12 +21,14 @@ void Client::socketNewMsgCallback(unsigned char* bytes, int count) {
   if (bytes == nullptr || count <= 0) return;
 
   // The work buffer: the held tail with the new bytes behind it, or the new bytes themselves.
-  // The tail is taken out of the client first, because a listener called below may end the stream.
+  // The tail moves into a buffer of the reassembly's own (no listener called below can reach it)
+  // so that dispatch may end the stream; both buffers keep their capacity from read to read.
   std::vector<unsigned char> work;
   unsigned char* data = bytes;
   std::size_t total = std::size_t(count);
   if (hasPendingBytes) {
-    work.swap(pendingBytes);
+    work.swap(reassemblyBuffer);
+    work.swap(pendingBytes);  // work holds the tail; pendingBytes the spare capacity
     hasPendingBytes = false;
     pendingSize = 0;
     work.insert(work.end(), bytes, bytes + count);
@@ -43,6 +45,7 @@ void Client::socketNewMsgCallback(unsigned char* bytes, int count) {
     if (check == detail::FrameCheck::malformed) {
       streamBroken(data[pos] == MessageKind::response || data[pos] == MessageKind::notify ? "an oversized frame"
                                                                                           : "a frame of unknown kind");
+      recycle(work);
       return;
     }
     if (check == detail::FrameCheck::partial) break;
@@ -54,22 +57,36 @@ void Client::socketNewMsgCallback(unsigned char* bytes, int count) {
     }
     pos += frameSize;
     // A listener started a new attempt: what is left belongs to a stream that is gone.
-    if (attemptEpoch != attempt) return;
+    if (attemptEpoch != attempt) {
+      recycle(work);
+      return;
+    }
   }
-  if (pos >= total || streamEpoch != stream) return;
+  if (pos < total && streamEpoch == stream) {
+    std::size_t left = total - pos;
+    if (left > kMaxPendingSize) {
+      recycle(work);
+      streamBroken("an overlong partial frame");
+      return;
+    }
+    if (!work.empty()) {
+      // Move the partial frame to the front and keep the buffer as the new tail.
+      if (pos > 0) work.erase(work.begin(), work.begin() + std::ptrdiff_t(pos));
+      pendingBytes.swap(work);
+    } else {
+      pendingBytes.assign(data + pos, data + total);
+    }
+    hasPendingBytes = true;
+    pendingSize = int(left);
+  }
+  recycle(work);
+}
 
-  std::size_t left = total - pos;
-  if (left > kMaxPendingSize) {
-    streamBroken("an overlong partial frame");
-    return;
-  }
-  if (pos == 0 && !work.empty()) {
-    pendingBytes.swap(work);  // nothing consumed: keep the buffer as it is
-  } else {
-    pendingBytes.assign(data + pos, data + total);
-  }
-  hasPendingBytes = true;
-  pendingSize = int(left);
+void Client::recycle(std::vector<unsigned char>& buffer) {
+  // Keep a spare buffer of a few reads for the next tail; give back what a huge frame needed.
+  buffer.clear();
+  if (buffer.capacity() > 4 * std::size_t(kTcpReadSize)) std::vector<unsigned char>().swap(buffer);
+  if (buffer.capacity() > reassemblyBuffer.capacity()) reassemblyBuffer.swap(buffer);
 }
 
 }  // namespace Cloud

@@ -50,15 +50,14 @@ void Client::udpnotify(notify_struct* notify) {
   if (notify == nullptr || notificationListener == nullptr) return;
   unsigned char* payload = notify->payload.data();
   int size = static_cast<int>(notify->payload.size());
+  // The record's own copy of the bytes, alive during the call only.
   if (notify->updateType == UpdateType::update_peers) {
-    std::vector<unsigned char> update(payload, payload + size);
-    notificationListener->onUpdatePeersReceived(update.data(), size, true);
+    notificationListener->onUpdatePeersReceived(payload, size, true);
   } else if (notify->updateType == UpdateType::private_update) {
     std::string sender;
     int offset = 0;
     if (!detail::splitPrivateUpdate(payload, size, sender, offset)) return;
-    std::vector<unsigned char> update(payload + offset, payload + size);
-    notificationListener->onPrivateUpdateReceived(sender, update.data(), int(update.size()), true);
+    notificationListener->onPrivateUpdateReceived(sender, payload + offset, size - offset, true);
   }
 }
 

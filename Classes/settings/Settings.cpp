@@ -62,6 +62,24 @@ void Settings::eatFish(int n) {
   store(clampToInt(static_cast<long long>(count) - n));
 }
 
+engine::Value Settings::getRecord(const std::string& key) {
+  if (key.empty() || key == kFishKey) return engine::Value::Null;
+  return _data->get(key);
+}
+
+bool Settings::setRecord(const std::string& key, const engine::Value& value) {
+  if (key.empty() || key == kFishKey) return false;
+  _data->set(key, value);
+  return _data->save();
+}
+
+bool Settings::addFish(int n, const std::string& key, const engine::Value& value) {
+  if (n <= 0 || key.empty() || key == kFishKey) return false;
+  _data->set(kFishKey, clampToInt(static_cast<long long>(totalFish()) + n));
+  _data->set(key, value);
+  return _data->save();
+}
+
 void Settings::store(int count) {
   _data->set(kFishKey, count);
   _data->save();

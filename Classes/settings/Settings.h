@@ -3,7 +3,10 @@
 // "settings.plist" in the writable folder. Every change is saved at once; nothing is
 // cached here, each read goes to the store. Main thread only.
 
+#include <string>
+
 #include "engine/Ref.h"
+#include "engine/Value.h"
 
 namespace social {
 namespace data {
@@ -27,6 +30,17 @@ class Settings : public engine::Ref {
   // Stores count - n and saves, unless fewer than n lives are stored (then nothing
   // changes and nothing is written). n <= 0 is logged as an assertion.
   void eatFish(int n);
+
+  // Entries kept in the lives file beside the count, under keys of their own (never
+  // "__fishes__"): what must never be apart from the lives on disk. getRecord gives the null
+  // value when there is none.
+  engine::Value getRecord(const std::string& key);
+  // Stores the entry and saves; false when the key is the count's own or the file could not
+  // be written (the entry stays changed in memory).
+  bool setRecord(const std::string& key, const engine::Value& value);
+  // Adds n lives (n > 0) and stores the entry in one save, so a life and what records it are
+  // written together or not at all. False as setRecord; nothing changes for n <= 0.
+  bool addFish(int n, const std::string& key, const engine::Value& value);
 
   ~Settings() override;
 

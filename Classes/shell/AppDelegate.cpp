@@ -11,6 +11,9 @@
 #include "Notification.h"
 #include "SceneFrame.h"
 #include "settings/Settings.h"
+#include "social/facebook/Facebook.h"
+#include "social/facebook/PhotoLoader.h"
+#include "social/facebook/Session.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ AppDelegate::AppDelegate() = default;
 // process: the services and the shared state go with it, so the next start begins as a new
 // process would (the files in the writable folder stay).
 AppDelegate::~AppDelegate() {
+  social::facebook::Facebook::destroyInstance();
+  social::facebook::PhotoLoader::destroyInstance();
   Notification::destroyInstance();
   Settings::destroyInstance();
   resetGameGlobals();
@@ -46,8 +51,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-  // 1. The social network session starts here once the social layer is part of the build:
-  //    social::facebook::Session::start();
+  // The Java side answers by making the active session; the cache below copes if it has not yet.
+  social::facebook::Session::start();
 
   engine::Director* director = engine::Director::getInstance();
   engine::GLView* glview = director->getOpenGLView();
@@ -83,8 +88,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   glview->setDesignResolutionSize(shell::kDesignWidth, shell::kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
 
-  // 10. The social network cache starts here once the social layer is part of the build:
-  //     social::facebook::Facebook::getInstance()->start();
+  // Loads "facebook.plist" and reopens a remembered log-in silently.
+  social::facebook::Facebook::getInstance()->start();
 
   director->setNotificationNode(Notification::getInstance());
 

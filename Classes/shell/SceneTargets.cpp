@@ -1,5 +1,7 @@
 #include "SceneTargets.h"
 
+#include "Login_new.h"
+
 namespace shell {
 
 namespace {
@@ -16,8 +18,7 @@ engine::Scene* notAvailable(const char* name) {
 
 }  // namespace
 
-// Not connected yet: becomes `return Login_new::create();` once the hub is built.
-static engine::Scene* builtInHub() { return notAvailable("hub"); }
+static engine::Scene* builtInHub() { return Login_new::create(); }
 
 engine::Scene* createHubScene() {
   if (hubFactory()) return hubFactory()();

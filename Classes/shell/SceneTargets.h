@@ -18,7 +18,7 @@ engine::Scene* createOnlineMenuScene();
 engine::Scene* createOnlineGameScene();
 
 // Replaces the hub's entry point; an empty function restores the built-in one. Tests use
-// it to put a plain scene where the hub goes while the hub is not part of the build.
+// it to put a plain scene where the hub goes.
 void setHubSceneFactory(std::function<engine::Scene*()> factory);
 
 }  // namespace shell

@@ -82,7 +82,15 @@ Scene* boardScene() {
   return scene;
 }
 
-void report(benchmark::State& state, std::chrono::steady_clock::duration spent) {
+// Times `work` once per iteration and reports its share of a 60 Hz frame as "budget_%".
+template <typename Work>
+void timeFrames(benchmark::State& state, Work work) {
+  std::chrono::steady_clock::duration spent{};
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    spent += std::chrono::steady_clock::now() - t0;
+  }
   double perStepMs = std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
   state.counters["budget_%"] = perStepMs / (1000.0 / 60.0) * 100.0;
 }
@@ -90,13 +98,7 @@ void report(benchmark::State& state, std::chrono::steady_clock::duration spent) 
 void BM_StepEmptyScene(benchmark::State& state) {
   Engine engine;
   Director::getInstance()->runWithScene(Scene::create());
-  std::chrono::steady_clock::duration spent{};
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    Director::getInstance()->step(1.0f / 60.0f);
-    spent += std::chrono::steady_clock::now() - t0;
-  }
-  report(state, spent);
+  timeFrames(state, [] { Director::getInstance()->step(1.0f / 60.0f); });
 }
 BENCHMARK(BM_StepEmptyScene);
 
@@ -104,13 +106,7 @@ void BM_StepBoardScene(benchmark::State& state) {
   Engine engine;
   Director::getInstance()->runWithScene(boardScene());
   state.counters["actions"] = static_cast<double>(Director::getInstance()->getActionManager()->getNumberOfRunningActions());
-  std::chrono::steady_clock::duration spent{};
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    Director::getInstance()->step(1.0f / 60.0f);
-    spent += std::chrono::steady_clock::now() - t0;
-  }
-  report(state, spent);
+  timeFrames(state, [] { Director::getInstance()->step(1.0f / 60.0f); });
 }
 BENCHMARK(BM_StepBoardScene);
 
@@ -119,13 +115,7 @@ BENCHMARK(BM_StepBoardScene);
 void BM_TapOnBoardScene(benchmark::State& state) {
   Engine engine;
   Director::getInstance()->runWithScene(boardScene());
-  std::chrono::steady_clock::duration spent{};
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    Headless::tap(Vec2(300, 500));
-    spent += std::chrono::steady_clock::now() - t0;
-  }
-  report(state, spent);
+  timeFrames(state, [] { Headless::tap(Vec2(300, 500)); });
 }
 BENCHMARK(BM_TapOnBoardScene);
 

@@ -20,6 +20,7 @@
 namespace Cloud::detail {
 struct ClientAccess {
   static int socketStatus(Client* c) { return c->socketStatus.load(std::memory_order_acquire); }
+  static Utility::Socket* tcp(Client* c) { return c->tcpSocket.get(); }
 };
 }  // namespace Cloud::detail
 

@@ -13,6 +13,19 @@ class TextField;
 
 namespace detail {
 
+// The shape of every create(): a new T, initialised by init(T*), handed to the autorelease
+// pool; a T whose init fails is deleted and null is returned.
+template <typename T, typename Init>
+T* make(Init init) {
+  auto* object = new T();
+  if (!init(object)) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
+
 // The device screen that GLView::create uses as its frame (set by Headless::start).
 void setScreenSize(const Size& size);
 Size screenSize();

@@ -266,6 +266,7 @@ void Director::step(float dt) {
   _scheduler->runFunctionsToBePerformedInMainThread();
   applyPendingScene();
   if (!_paused) {
+    _scheduler->beginStep();
     _actionManager->update(dt);
     _scheduler->update(dt);
     if (auto* t = dynamic_cast<TransitionScene*>(_runningScene)) {

@@ -18,18 +18,19 @@ void checkFont(const std::string& font) {
   }
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+// The parts between the separators, empty ones included ("a\n\nb" gives a, "", b).
+std::vector<std::string> splitAt(const std::string& text, char separator) {
   std::vector<std::string> out;
-  std::string line;
+  std::string part;
   for (char c : text) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
+    if (c == separator) {
+      out.push_back(part);
+      part.clear();
     } else {
-      line += c;
+      part += c;
     }
   }
-  out.push_back(line);
+  out.push_back(part);
   return out;
 }
 
@@ -38,21 +39,9 @@ std::string utf8Suffix(const std::string& s, std::size_t n) { return s.substr(de
 
 // Greedy wrap at blanks; a word longer than a line is cut.
 void wrapParagraph(const std::string& para, std::size_t maxChars, std::vector<std::string>* out) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : para) {
-    if (c == ' ') {
-      words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  words.push_back(word);
-
   std::string line;
   bool lineStarted = false;
-  for (std::string w : words) {
+  for (std::string w : splitAt(para, ' ')) {
     std::string candidate = lineStarted ? line + " " + w : w;
     if (detail::utf8Length(candidate) <= maxChars) {
       line = candidate;
@@ -73,13 +62,7 @@ void wrapParagraph(const std::string& para, std::size_t maxChars, std::vector<st
 }  // namespace
 
 Label* Label::create() {
-  auto* l = new Label();
-  if (l->init()) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return detail::make<Label>([](Label* l) { return l->init(); });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -172,7 +155,7 @@ void Label::relayout() {
   _lines.clear();
   float wrapWidth = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
   if (!_text.empty()) {
-    for (const std::string& para : splitLines(_text)) {
+    for (const std::string& para : splitAt(_text, '\n')) {
       if (wrapWidth > 0 && glyph > 0) {
         auto maxChars = static_cast<std::size_t>(std::max(1.0f, std::floor(wrapWidth / glyph + 1e-4f)));
         wrapParagraph(para, maxChars, &_lines);

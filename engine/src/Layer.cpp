@@ -18,13 +18,7 @@ Layer::~Layer() {
 }
 
 Layer* Layer::create() {
-  auto* l = new Layer();
-  if (l->init()) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return detail::make<Layer>([](Layer* l) { return l->init(); });
 }
 
 bool Layer::init() {
@@ -117,33 +111,15 @@ void Layer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
 // ---- LayerColor ----
 
 LayerColor* LayerColor::create() {
-  auto* l = new LayerColor();
-  if (l->init()) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return detail::make<LayerColor>([](LayerColor* l) { return l->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-  auto* l = new LayerColor();
-  if (l->initWithColor(color)) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return detail::make<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-  auto* l = new LayerColor();
-  if (l->initWithColor(color, width, height)) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return detail::make<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }

@@ -14,17 +14,6 @@ namespace engine {
 
 namespace {
 
-template <typename T, typename Init>
-T* make(Init init) {
-  auto* o = new T();
-  if (init(o)) {
-    o->autorelease();
-    return o;
-  }
-  delete o;
-  return nullptr;
-}
-
 int g_fontSize = 32;
 std::string g_fontName = "fonts/arial.ttf";
 
@@ -73,7 +62,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-  return make<MenuItemSprite>(
+  return detail::make<MenuItemSprite>(
       [&](MenuItemSprite* m) { return m->initWithNormalSprite(normal, selected, disabled, callback); });
 }
 
@@ -146,7 +135,7 @@ void MenuItemSprite::setEnabled(bool enabled) {
 // ---- MenuItemImage ----
 
 MenuItemImage* MenuItemImage::create() {
-  return make<MenuItemImage>([](MenuItemImage* m) { return m->initWithNormalImage("", "", "", MenuCallback()); });
+  return detail::make<MenuItemImage>([](MenuItemImage* m) { return m->initWithNormalImage("", "", "", MenuCallback()); });
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage) {
@@ -165,7 +154,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const MenuCallback& callback) {
-  return make<MenuItemImage>([&](MenuItemImage* m) {
+  return detail::make<MenuItemImage>([&](MenuItemImage* m) {
     return m->initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
   });
 }
@@ -202,7 +191,7 @@ void MenuItemImage::setDisabledImageFile(const std::string& file) {
 MenuItemLabel* MenuItemLabel::create(Node* label) { return create(label, MenuCallback()); }
 
 MenuItemLabel* MenuItemLabel::create(Node* label, const MenuCallback& callback) {
-  return make<MenuItemLabel>([&](MenuItemLabel* m) { return m->initWithLabel(label, callback); });
+  return detail::make<MenuItemLabel>([&](MenuItemLabel* m) { return m->initWithLabel(label, callback); });
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, const MenuCallback& callback) {
@@ -294,7 +283,7 @@ void MenuItemFont::setFontNameObj(const std::string& name) {
 Menu* Menu::create() { return createWithArray(std::vector<MenuItem*>()); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-  return make<Menu>([&](Menu* m) { return m->initWithArray(items); });
+  return detail::make<Menu>([&](Menu* m) { return m->initWithArray(items); });
 }
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items) { return createWithArray(items.asStdVector()); }

@@ -56,13 +56,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-  auto* n = new Node();
-  if (n->init()) {
-    n->autorelease();
-    return n;
-  }
-  delete n;
-  return nullptr;
+  return detail::make<Node>([](Node* n) { return n->init(); });
 }
 
 bool Node::init() { return true; }

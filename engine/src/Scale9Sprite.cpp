@@ -5,29 +5,14 @@
 
 namespace engine {
 
-namespace {
-
-template <typename Init>
-Scale9Sprite* make(Init init) {
-  auto* s = new Scale9Sprite();
-  if (init(s)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
-}
-
-}  // namespace
-
 Scale9Sprite* Scale9Sprite::create() {
-  return make([](Scale9Sprite* s) { return s->init(); });
+  return detail::make<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
-  return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
+  return detail::make<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
-  return make([&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
+  return detail::make<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, capInsets); });
 }
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
   return create(file, capInsets);

@@ -21,6 +21,7 @@ struct Timer {
   double elapsed = 0.0;
   bool first = true;
   bool dead = false;
+  unsigned long epoch = 0;  // the step mark current when it was scheduled
 };
 
 struct UpdateEntry {
@@ -28,6 +29,7 @@ struct UpdateEntry {
   int priority = 0;
   SchedulerFunc callback;
   bool dead = false;
+  unsigned long epoch = 0;
 };
 
 }  // namespace
@@ -37,6 +39,7 @@ struct Scheduler::Impl {
   std::vector<std::shared_ptr<UpdateEntry>> updates;  // sorted by priority, stable
   std::unordered_set<void*> paused;
   int walking = 0;
+  unsigned long epoch = 0;  // advanced by beginStep
 
   std::mutex mainMutex;
   std::vector<std::function<void()>> mainQueue;
@@ -71,6 +74,7 @@ void Scheduler::schedule(const SchedulerFunc& callback, void* target, float inte
   t->interval = std::max(0.0f, interval);
   t->delay = std::max(0.0f, delay);
   t->repeat = repeat;
+  t->epoch = _impl->epoch;
   _impl->timers.push_back(std::move(t));
   if (paused) _impl->paused.insert(target);
   _impl->purge();
@@ -115,6 +119,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, const SchedulerFunc& 
   u->target = target;
   u->priority = priority;
   u->callback = callback;
+  u->epoch = _impl->epoch;
   auto& list = _impl->updates;
   auto pos = std::upper_bound(list.begin(), list.end(), priority,
                               [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
@@ -147,17 +152,21 @@ void Scheduler::runFunctionsToBePerformedInMainThread() {
   }
 }
 
+void Scheduler::beginStep() { ++_impl->epoch; }
+
 void Scheduler::update(float dt) {
+  const unsigned long current = _impl->epoch;
   ++_impl->walking;
   // Walk copies: callbacks may schedule and unschedule; what they add waits for the next step.
   std::vector<std::shared_ptr<UpdateEntry>> updates = _impl->updates;
   for (auto& u : updates) {
-    if (u->dead || _impl->paused.count(u->target)) continue;
+    if (u->dead || u->epoch == current || _impl->paused.count(u->target)) continue;
     u->callback(dt);
   }
   std::vector<std::shared_ptr<Timer>> timers = _impl->timers;
   for (auto& t : timers) {
-    if (t->dead || _impl->paused.count(t->target)) continue;
+    // Scheduled during this step (by an action, update or timer): it starts next step.
+    if (t->dead || t->epoch == current || _impl->paused.count(t->target)) continue;
     t->elapsed += static_cast<double>(dt);
     double due = (t->first && t->delay > 0.0) ? t->delay : t->interval;
     if (t->elapsed + kTimeEpsilon < due) continue;

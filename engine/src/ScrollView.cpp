@@ -10,13 +10,7 @@ namespace engine {
 ScrollView* ScrollView::create() { return create(Size(200, 200)); }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-  auto* s = new ScrollView();
-  if (s->initWithViewSize(viewSize, container)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
+  return detail::make<ScrollView>([&](ScrollView* s) { return s->initWithViewSize(viewSize, container); });
 }
 
 ScrollView::~ScrollView() = default;

@@ -7,39 +7,24 @@
 
 namespace engine {
 
-namespace {
-
-template <typename Init>
-Sprite* make(Init init) {
-  auto* s = new Sprite();
-  if (init(s)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
-}
-
-}  // namespace
-
 Sprite::~Sprite() {
   if (_texture) _texture->release();
 }
 
 Sprite* Sprite::create() {
-  return make([](Sprite* s) { return s->init(); });
+  return detail::make<Sprite>([](Sprite* s) { return s->init(); });
 }
 Sprite* Sprite::create(const std::string& filename) {
-  return make([&](Sprite* s) { return s->initWithFile(filename); });
+  return detail::make<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-  return make([&](Sprite* s) { return s->initWithFile(filename, rect); });
+  return detail::make<Sprite>([&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-  return make([&](Sprite* s) { return s->initWithTexture(texture); });
+  return detail::make<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-  return make([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+  return detail::make<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 bool Sprite::init() {

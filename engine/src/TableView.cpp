@@ -114,6 +114,12 @@ void TableView::recycleCell(TableViewCell* cell) {
 }
 
 void TableView::placeCell(TableViewCell* cell, ssize_t idx) {
+  auto freeIt = std::find(_freeCells.begin(), _freeCells.end(), cell);
+  if (freeIt != _freeCells.end()) {
+    // Handed back by the data source without dequeueCell: take it off the free list.
+    _freeCells.erase(freeIt);
+    cell->autorelease();
+  }
   cell->setAnchorPoint(Vec2::ZERO);
   cell->setPosition(offsetFromIndex(idx));
   cell->setIdx(idx);
@@ -158,12 +164,6 @@ void TableView::fillVisibleCells() {
     if (!visible(i) || cellAtIndex(i)) continue;
     TableViewCell* cell = _dataSource->tableCellAtIndex(this, i);
     if (!cell) continue;
-    auto freeIt = std::find(_freeCells.begin(), _freeCells.end(), cell);
-    if (freeIt != _freeCells.end()) {
-      // Handed back without dequeueCell: take it off the free list.
-      _freeCells.erase(freeIt);
-      cell->autorelease();
-    }
     placeCell(cell, i);
   }
 }
@@ -203,11 +203,6 @@ void TableView::updateCellAtIndex(ssize_t idx) {
   }
   TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
   if (!cell) return;
-  auto freeIt = std::find(_freeCells.begin(), _freeCells.end(), cell);
-  if (freeIt != _freeCells.end()) {
-    _freeCells.erase(freeIt);
-    cell->autorelease();
-  }
   placeCell(cell, idx);
 }
 

@@ -9,7 +9,7 @@ namespace {
 using board::kBoardCells;
 using engine::Color3B;
 
-bool sameColour(const Color3B& a, const Color3B& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool sameColour(const Color3B& a, const Color3B& b) { return a == b; }
 
 class GameTest : public GameFixture {
  protected:
@@ -17,6 +17,13 @@ class GameTest : public GameFixture {
   // A free cell showing `card`, and a slot holding it.
   int freeCellOf(int card) { return game()->Board.lowestFreeCell(card); }
   int cardOnCell(int n) { return game()->CellCard[n]->getTag(); }
+  // The lowest free cell, 0 when the board is full.
+  int firstFreeCell() {
+    for (int n = 1; n <= kBoardCells; ++n) {
+      if (!game()->IsOccupied[n]) return n;
+    }
+    return 0;
+  }
   // Fills free non-corner cells with the computer's chips until `count` are occupied.
   void fillNonCorners(int count, int seat = 2) {
     for (int n = 1; n <= kBoardCells && game()->Board.occupiedNonCornerCount() < count; ++n) {
@@ -344,8 +351,8 @@ TEST_F(GameTest, NoMoreCardsEndsTheGameAndStopsTheTurns) {
   PlayWithTwoPlayer* g = game();
   const int slot = 1;
   setHandCard(slot, 11);
-  int cell = 0;
-  for (int n = 1; n <= kBoardCells && cell == 0; ++n) cell = g->IsOccupied[n] ? 0 : n;
+  const int cell = firstFreeCell();
+  ASSERT_NE(cell, 0);
   const int before = g->HandCard[slot]->getTag();
   tapHand(slot);
   tapCell(cell);
@@ -365,12 +372,9 @@ TEST_F(GameTest, ComputerDrawEndsTheGameWhenTheBoardIsFull) {
   fillNonCorners(80);
   setHandCard(1, 37);
   tapHand(1);
-  for (int n = 1; n <= kBoardCells; ++n) {
-    if (!game()->IsOccupied[n]) {
-      tapCell(n);
-      break;
-    }
-  }
+  const int cell = firstFreeCell();
+  ASSERT_NE(cell, 0);
+  tapCell(cell);
   ASSERT_EQ(game()->GameResult, 0);
   fillNonCorners(91);
   advance(1.1);

@@ -201,34 +201,13 @@ class RawClient {
 
   // The next response; notifications met on the way are kept in order for notification().
   Frame response(uint8_t expectType, double timeout = 5.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(timeout * 1000));
-    while (true) {
-      for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
-        if (it->kind == 1) {
-          Frame f = *it;
-          inbox_.erase(it);
-          if (f.type != expectType) f.kind = 0xEE;  // marks a response of another type
-          return f;
-        }
-      }
-      if (!readMore(deadline)) return Frame{0xFF, 0, 0, 0, {}};
-    }
+    Frame f = next(1, timeout);
+    if (f.kind == 1 && f.type != expectType) f.kind = 0xEE;  // marks a response of another type
+    return f;
   }
 
   // The next notification in arrival order (kind 0xFF when none comes in time).
-  Frame notification(double timeout = 5.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(timeout * 1000));
-    while (true) {
-      for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
-        if (it->kind == 2) {
-          Frame f = *it;
-          inbox_.erase(it);
-          return f;
-        }
-      }
-      if (!readMore(deadline)) return Frame{0xFF, 0, 0, 0, {}};
-    }
-  }
+  Frame notification(double timeout = 5.0) { return next(2, timeout); }
 
   // A round trip: every frame the service queued for this client before now has arrived after it.
   void sync() {
@@ -301,6 +280,22 @@ class RawClient {
   uint32_t session = 0;
 
  private:
+  // The oldest frame of `kind` (1 response, 2 notification), read from the stream if need be;
+  // kind 0xFF when none comes in time. Frames of the other kind stay in the inbox.
+  Frame next(uint8_t kind, double timeout) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(timeout * 1000));
+    while (true) {
+      for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
+        if (it->kind == kind) {
+          Frame f = *it;
+          inbox_.erase(it);
+          return f;
+        }
+      }
+      if (!readMore(deadline)) return Frame{0xFF, 0, 0, 0, {}};
+    }
+  }
+
   bool readMore(std::chrono::steady_clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;

@@ -170,3 +170,17 @@ TEST_F(CoreTest, MainThreadQueueRunsAtTheStartOfTheNextStep) {
   frames(1);
   EXPECT_EQ(order, (std::vector<std::string>{"queued", "timer"}));
 }
+
+TEST_F(CoreTest, TimerScheduledByAnActionCountsFromTheNextStep) {
+  Scene* scene = runScene();
+  unsigned int moved = 0;
+  unsigned int popup = 0;
+  scene->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([&] {
+                                      moved = frame();
+                                      scene->scheduleOnce([&](float) { popup = frame(); }, 0.5f, "popup");
+                                    }),
+                                    nullptr));
+  Headless::advance(2.0);
+  EXPECT_EQ(moved, 60u);
+  EXPECT_EQ(popup, 90u);
+}

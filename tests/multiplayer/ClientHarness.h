@@ -198,7 +198,8 @@ class Peer {
 };
 
 // The engine scheduler's timing, by hand: updates each frame, then the keep-alive timer, which
-// counts the frame in which it was started and fires when its interval has passed.
+// starts counting with the frame after the one in which it was started (as the engine's does)
+// and fires when its interval has passed.
 class ManualTicker final : public Cloud::detail::Ticker {
  public:
   void startUpdate(std::function<void(float)> tick) override { update_ = std::move(tick); }
@@ -214,9 +215,11 @@ class ManualTicker final : public Cloud::detail::Ticker {
   void frame(float dt) {
     time += dt;
     auto update = update_;
-    if (update) update(dt);
     auto keepAlive = keepAlive_;
-    if (keepAlive) {
+    std::uint64_t started = keepAliveStarts;
+    if (update) update(dt);
+    // A timer (re)started by this frame's update waits for the next frame.
+    if (keepAlive && keepAlive_ && keepAliveStarts == started) {
       elapsed_ += dt;
       if (elapsed_ + 1e-6 >= interval_) {
         elapsed_ -= interval_;
@@ -230,7 +233,7 @@ class ManualTicker final : public Cloud::detail::Ticker {
 
   double time = 0.0;
   int keepAliveTicks = 0;
-  int keepAliveStarts = 0;
+  std::uint64_t keepAliveStarts = 0;
 
  private:
   std::function<void(float)> update_;
@@ -364,11 +367,17 @@ class ClientFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame(dt);
   }
   // Frames until `done` holds, for real sockets whose bytes take their time (bounded wall time).
+  // Each frame's time is the wall time since the previous one, as in a running game, so timers
+  // measured in frame time (the authentication answer's) do not run ahead of the peer.
   bool frameUntil(const std::function<bool()>& done, double timeout = 5.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::duration<double>(timeout);
+    auto last = start;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      frame();
+      auto now = std::chrono::steady_clock::now();
+      if (now > deadline) return false;
+      frame(std::chrono::duration<float>(now - last).count());
+      last = now;
       std::this_thread::yield();
     }
     return true;

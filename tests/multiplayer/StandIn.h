@@ -42,11 +42,11 @@ class StandIn {
   // Tries loopback addresses until one binds (the game port 12346 is fixed, so parallel tests
   // need addresses of their own).
   bool start(const Options& options, std::string* error) {
-    std::mt19937 random(unsigned(::getpid()) * 2654435761u ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 pick{unsigned(::getpid()) * 2654435761u ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count())};
     std::string why;
     for (int attempt = 0; attempt < 20; ++attempt) {
-      std::string address = "127." + std::to_string(30 + random() % 30) + "." + std::to_string(1 + random() % 250) + "." +
-                            std::to_string(1 + random() % 250);
+      std::string address = "127." + std::to_string(30 + pick() % 30) + "." + std::to_string(1 + pick() % 250) + "." +
+                            std::to_string(1 + pick() % 250);
       if (launch(options, address, &why)) return true;
       stop();
     }

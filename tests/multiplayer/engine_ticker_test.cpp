@@ -84,8 +84,8 @@ TEST_F(CloudEngineTicker, AConnectedClientKeepsAliveOnVirtualTime) {
     for (auto& r : peer->requests(0, 0.02)) n += r.type == 63;
     return n;
   };
-  // The timer counts the step in which the answer started it.
-  step(238);  // 3.983 s: the 2 s tick only noted that nothing was sent
+  // The timer starts counting with the step after the one whose update started it.
+  step(239);  // 3.983 s: the 2 s tick only noted that nothing was sent
   EXPECT_EQ(keepAlives(), 0);
   step(1);  // 4.0 s
   EXPECT_EQ(keepAlives(), 1);

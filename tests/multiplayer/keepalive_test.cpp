@@ -119,7 +119,7 @@ TEST_F(CloudKeepAlive, EverySuccessfulAuthenticationRestartsIt) {
   peer->send(response(1, 0, "{\"sessionid\":\"8123\"}"));
   pump();
   EXPECT_EQ(lastEvent(), "connect 8 0");
-  EXPECT_EQ(ticker_->keepAliveStarts, 2);
+  EXPECT_EQ(ticker_->keepAliveStarts, 2u);
   EXPECT_EQ(Access::unansweredKeepAlives(client), 0);
 }
 

@@ -171,14 +171,12 @@ TEST_F(CloudService, ThreeUnansweredKeepAlivesAreALoss) {
 }
 
 TEST_F(CloudService, ADroppedConnectionIsRecoveredWithinTheAllowance) {
-  connected();
-  client->setRecoveryAllowance(60);
-  // The allowance the service keeps is the one sent at authentication: connect again with it.
-  client->disconnect();
-  ASSERT_TRUE(reports(1));
-  events().clear();
+  startService();
+  startClient(service.address());
+  client->setRecoveryAllowance(60);  // sent at authentication: the service keeps the session that long
   client->connect("alice");
   ASSERT_TRUE(reports(1));
+  ASSERT_EQ(events(), Events{"connect 0 0"});
   int session = client->getSessionID();
   events().clear();
 
@@ -206,7 +204,7 @@ TEST_F(CloudService, RecoveryAfterTheAllowanceIsRefused) {
   ASSERT_TRUE(service.waitFor("status alice", "ok none"));  // the session has expired
   client->recoverConnection();
   ASSERT_TRUE(reports(3));
-  EXPECT_NE(events()[2], "connect 8 0");
+  EXPECT_NE(events()[2], "connect 8 0") << events()[2];
   EXPECT_NE(events()[2], "connect 0 0");
   EXPECT_EQ(client->getState(), Cloud::ConnectionState::disconnected);
 }

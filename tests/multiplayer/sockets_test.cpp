@@ -185,9 +185,9 @@ TEST_F(CloudRealConnection, AReadOfZeroBytesIsALossReportedInTheNextFrame) {
   Cloud::Client::terminate();
   int fd = -1;
   std::string host;
-  std::mt19937 random(unsigned(::getpid()));
+  std::mt19937 pick{unsigned(::getpid())};
   for (int attempt = 0; attempt < 200 && fd < 0; ++attempt) {
-    host = "127.88." + std::to_string(1 + random() % 250) + "." + std::to_string(1 + random() % 250);
+    host = "127.88." + std::to_string(1 + pick() % 250) + "." + std::to_string(1 + pick() % 250);
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -223,9 +223,9 @@ TEST_F(CloudRealConnection, AReadOfZeroBytesIsALossReportedInTheNextFrame) {
 class UdpServer {
  public:
   UdpServer() {
-    std::mt19937 random(unsigned(::getpid()) * 7919u);
+    std::mt19937 pick{unsigned(::getpid()) * 7919u};
     for (int attempt = 0; attempt < 200 && fd_ < 0; ++attempt) {
-      address_ = "127.99." + std::to_string(1 + random() % 250) + "." + std::to_string(1 + random() % 250);
+      address_ = "127.99." + std::to_string(1 + pick() % 250) + "." + std::to_string(1 + pick() % 250);
       fd_ = bindUdp(address_, 12346);
     }
   }

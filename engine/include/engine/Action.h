@@ -216,6 +216,17 @@ class DelayTime : public ActionInterval {
   void update(float) override {}
 };
 
+namespace detail {
+// The argument list of Sequence::create and Spawn::create: null entries and a trailing NULL
+// or nullptr are skipped.
+inline void collectAction(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) {
+  if (a) list.push_back(a);
+}
+template <typename I, typename = std::enable_if_t<std::is_integral<I>::value>>
+void collectAction(std::vector<FiniteTimeAction*>&, I) {}
+inline void collectAction(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
+}  // namespace detail
+
 // Runs its actions one after another. create(a, b, ..., nullptr): the trailing nullptr is
 // optional; null entries are skipped.
 class Sequence : public ActionInterval {
@@ -223,7 +234,7 @@ class Sequence : public ActionInterval {
   template <typename... Actions>
   static Sequence* create(Actions... actions) {
     std::vector<FiniteTimeAction*> list;
-    (collect(list, actions), ...);
+    (detail::collectAction(list, actions), ...);
     return create(list);
   }
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -237,11 +248,6 @@ class Sequence : public ActionInterval {
   void update(float t) override;
 
  private:
-  static void collect(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
-  template <typename I, typename = std::enable_if_t<std::is_integral<I>::value>>
-  static void collect(std::vector<FiniteTimeAction*>&, I) {}  // a NULL terminator
-  static void collect(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
-
   void finishChild(std::size_t i);
 
   std::vector<FiniteTimeAction*> _actions;
@@ -256,7 +262,7 @@ class Spawn : public ActionInterval {
   template <typename... Actions>
   static Spawn* create(Actions... actions) {
     std::vector<FiniteTimeAction*> list;
-    (collect(list, actions), ...);
+    (detail::collectAction(list, actions), ...);
     return create(list);
   }
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -270,11 +276,6 @@ class Spawn : public ActionInterval {
   void update(float t) override;
 
  private:
-  static void collect(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
-  template <typename I, typename = std::enable_if_t<std::is_integral<I>::value>>
-  static void collect(std::vector<FiniteTimeAction*>&, I) {}
-  static void collect(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
-
   std::vector<FiniteTimeAction*> _actions;
   std::vector<bool> _finished;
 };

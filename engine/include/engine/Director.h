@@ -9,7 +9,8 @@
 //   3. the pending scene change, if any, is applied: the last request made since the
 //      previous step wins and earlier requested scenes are released unseen; a transition
 //      still running is completed first;
-//   4. actions advance, then scheduled updates and timers;
+//   4. actions advance, then scheduled updates and timers (a timer scheduled by an
+//      action, an update or a timer starts counting with the next step);
 //   5. a running transition advances and, when its time is up, completes;
 //   6. the autorelease pool is drained.
 // runWithScene takes effect at once when nothing runs yet.

@@ -3,8 +3,10 @@
 // timers, advanced only by Director::step. Main thread only, except
 // performFunctionInMainThread, which any thread may call.
 //
-// Timing: a timer's time starts to count with the first step after it was scheduled (or
-// the current step, when it is scheduled between steps). It accumulates each step's dt in
+// Timing: a timer's time starts to count with the first step after it was scheduled: a
+// timer scheduled between steps (or early in a step, while queued functions run and the
+// scene changes) counts that step; one scheduled by an action, an update or another timer
+// counts from the next step. It accumulates each step's dt in
 // double and fires in the step where the accumulated time reaches the delay (within
 // kTimeEpsilon), so a 0.4 s one-shot at 1/60 s frames fires in the 24th step. A repeating
 // timer fires at most once per step and keeps the remainder, so it does not drift.
@@ -65,6 +67,9 @@ class Scheduler {
   // Runs the queued functions now (Director::step does this first).
   void runFunctionsToBePerformedInMainThread();
 
+  // Director::step calls this just before the actions advance: what is scheduled from
+  // then on waits for the next step.
+  void beginStep();
   // Advances every update and timer by dt (Director::step calls this).
   void update(float dt);
 

@@ -49,16 +49,6 @@ std::vector<std::string> words(const std::string& line, size_t maxWords) {
   return out;
 }
 
-bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 std::string percentDecode(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -76,6 +66,16 @@ std::string percentDecode(const std::string& text) {
 }
 
 }  // namespace
+
+bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
 
 std::string checkLoopback(const std::string& address) {
   in_addr parsed{};

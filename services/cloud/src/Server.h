@@ -33,6 +33,9 @@ struct ServerOptions {
 // Returns an empty string when `address` is a dotted IPv4 address inside 127.0.0.0/8, else why not.
 std::string checkLoopback(const std::string& address);
 
+// A whole decimal number in [lo, hi] with nothing after it; false (out untouched) otherwise.
+bool parseInt(const std::string& text, long long lo, long long hi, long long& out);
+
 class Server {
  public:
   explicit Server(ServerOptions options);

@@ -317,16 +317,18 @@ void World::sendToUdpOrTcp(const Session& s, const Bytes& frame, bool preferUdp)
   sendTo(s, frame);
 }
 
-void World::notifyRoom(const Room& r, const Bytes& frame, const std::string& except) {
-  for (const auto& name : r.subscribers)
+void World::notifyAll(const std::set<std::string>& subscribers, const Bytes& frame, const std::string& except) {
+  for (const auto& name : subscribers)
     if (name != except)
       if (const Session* s = sessionByName(name)) sendTo(*s, frame);
 }
 
+void World::notifyRoom(const Room& r, const Bytes& frame, const std::string& except) {
+  notifyAll(r.subscribers, frame, except);
+}
+
 void World::notifyLobby(const Bytes& frame, const std::string& except) {
-  for (const auto& name : lobbySubscribers_)
-    if (name != except)
-      if (const Session* s = sessionByName(name)) sendTo(*s, frame);
+  notifyAll(lobbySubscribers_, frame, except);
 }
 
 World::Session* World::sessionByName(const std::string& name) {

@@ -139,6 +139,8 @@ class World {
   void respond(ConnId conn, uint8_t type, uint8_t result, const std::string& payload = {});
   void sendTo(const Session& s, const Bytes& frame);
   void sendToUdpOrTcp(const Session& s, const Bytes& frame, bool preferUdp);
+  // Sends `frame` to every named subscriber that has a session, `except` left out.
+  void notifyAll(const std::set<std::string>& subscribers, const Bytes& frame, const std::string& except);
   void notifyRoom(const Room& r, const Bytes& frame, const std::string& except = {});
   void notifyLobby(const Bytes& frame, const std::string& except = {});
   void close(ConnId conn, bool abort);

@@ -24,9 +24,8 @@ bool parseSeconds(const std::string& text, double& out) {
 }
 
 bool parsePort(const std::string& text, uint16_t& out) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < 0 || v > 65535) return false;
+  long long v = 0;
+  if (!cloudsvc::parseInt(text, 0, 65535, v)) return false;
   out = static_cast<uint16_t>(v);
   return true;
 }
@@ -87,9 +86,8 @@ int main(int argc, char** argv) {
     } else if (flag == "--idle-exit") {
       if (!parseSeconds(v, options.idleExitSeconds)) return usage("bad --idle-exit");
     } else if (flag == "--max-clients") {
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 1 || n > 100000) return usage("bad --max-clients");
+      long long n = 0;
+      if (!cloudsvc::parseInt(v, 1, 100000, n)) return usage("bad --max-clients");
       options.maxClients = static_cast<size_t>(n);
     } else if (flag == "--seed") {
       char* end = nullptr;

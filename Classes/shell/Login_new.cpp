@@ -1,0 +1,480 @@
+#include "Login_new.h"
+
+#include <string>
+#include <vector>
+
+#include "GameGlobals.h"
+#include "LevelOptionSelection.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "Notification.h"
+#include "RequestScene.h"
+#include "SceneFrame.h"
+#include "settings/Settings.h"
+#include "social/facebook/Dialog.h"
+#include "social/facebook/Facebook.h"
+#include "social/facebook/GraphUser.h"
+#include "social/facebook/OpenGraphAction.h"
+#include "social/facebook/OpenGraphActionShareDialogParams.h"
+#include "social/facebook/PhotoLoader.h"
+#include "social/facebook/Request.h"
+#include "social/facebook/Session.h"
+#include "social/facebook/ShareDialogParams.h"
+#include "social/facebook/WebDialog.h"
+#include "social/utils/JsonUtils.h"
+#include "social/utils/StringUtils.h"
+
+using namespace engine;
+using social::facebook::Facebook;
+using social::facebook::GraphUser;
+using social::facebook::PhotoLoader;
+using social::facebook::Session;
+
+const char* const Login_new::kGuestOverMessage =
+    "Thanks for plaing tessaroo. \nyour todays life is over, \nTo play more login with facebook.";
+const char* const Login_new::kGamePageLink = "http://127.0.0.1/tessaroo";
+
+namespace {
+
+const char* const kLoginText = "LOG IN WITH FACEBOOK ";
+const char* const kLogoutText = "Logout";
+const char* const kLoginFirst = "Login first";
+const char* const kAskForLife = "Ask for a Life to Play";
+const char* const kNavigationKey = "Login_new::goToLevel";
+constexpr int kPictureSize = 128;
+constexpr float kMessageSeconds = 2.0f;
+const Color4B kButtonTextColor(96, 56, 19, 255);
+
+// The active session, or none before the Java side has made it: the hub then counts the
+// player as signed out.
+Session* activeSession() { return Session::peekActiveSession(); }
+
+bool sessionOpen() {
+  Session* session = activeSession();
+  return session != nullptr && session->isOpened();
+}
+
+void queueMessage(const std::string& text) { Notification::getInstance()->show(text, kMessageSeconds, Vec2(0, 0)); }
+
+void storeUserName() {
+  UserDefault* defaults = UserDefault::getInstance();
+  defaults->setStringForKey(USER_NAME, strUserName);
+  defaults->flush();
+}
+
+}  // namespace
+
+Login_new* Login_new::create() {
+  Login_new* hub = new Login_new();
+  // Building always succeeds; its result is not looked at.
+  hub->init();
+  hub->autorelease();
+  return hub;
+}
+
+Login_new::~Login_new() = default;
+
+bool Login_new::init() {
+  Scene::init();
+  Layer* layer = Layer::create();
+  addChild(layer);
+
+  isPlayAsGaust = false;
+
+  const float wr = shell::widthRatio();
+  const float s = shell::averageScale();
+  _background = Sprite::create(shell::kBackgroundPicture);
+  if (_background) {
+    _background->setPosition(shell::designPoint(384.0f, 512.0f));
+    _background->setScaleX(wr);
+    _background->setScaleY(shell::heightRatio());
+    _background->setOpacity(255);
+    layer->addChild(_background);
+  }
+
+  _textColor = Color3B(16, 109, 87);
+
+  EventDispatcher* dispatcher = getEventDispatcher();
+  const struct {
+    const std::string& name;
+    void (Login_new::*handler)(EventCustom*);
+  } events[] = {
+      {social::facebook::FacebookLoginStatusChangedNotification, &Login_new::onSessionStateChanged},
+      {social::facebook::FacebookUserDetailDidFetchNotification, &Login_new::onUserDetailFetched},
+      {social::facebook::FacebookFriendsDidFetchNotification, &Login_new::onFriendsFetched},
+      {social::facebook::PhotoLoaderLoadedNotification, &Login_new::onPhotoDownloaded},
+  };
+  for (const auto& entry : events) {
+    auto handler = entry.handler;
+    EventListenerCustom* listener =
+        EventListenerCustom::create(entry.name, [this, handler](EventCustom* event) { (this->*handler)(event); });
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+  }
+
+  const Color4B textColor(_textColor.r, _textColor.g, _textColor.b, 255);
+  Sprite* panel = Sprite::create("LblBg_new.png");
+  if (panel) {
+    panel->setScale(s);
+    addChild(panel);
+    panel->setPosition(shell::designPoint(384.0f, 800.0f));
+    const Size size = panel->getContentSize();
+    _greetingLabel = Label::createWithTTF("Welcome", shell::kMenuFont, 40);
+    _greetingLabel->setPosition(Vec2(size.width / 2.0f, 130.0f));
+    _greetingLabel->setTextColor(textColor);
+    panel->addChild(_greetingLabel);
+    _livesLabel = Label::createWithTTF(" ", shell::kMenuFont, 30);
+    _livesLabel->setPosition(Vec2(size.width / 2.0f, 80.0f));
+    _livesLabel->setTextColor(textColor);
+    panel->addChild(_livesLabel);
+  }
+
+  _avatar = Sprite::create("info-box.png");
+  if (_avatar) {
+    _avatar->setPosition(shell::designPoint(688.0f, 744.0f));
+    _avatar->setScale(s);
+    _avatar->setVisible(false);
+    addChild(_avatar);
+  }
+
+  updateFishCount();
+
+  Menu* menu = Menu::create();
+  menu->setPosition(Vec2(0, 0));
+  addChild(menu);
+  addButton(menu, "fblogin3.png", kLoginText, 30, 20.0f, 612.0f, [this](Ref*) {
+    shell::playTapSound();
+    login();
+  }, &_signInLabel);
+  addButton(menu, "fblogin3.png", "View Request", 30, 20.0f, 462.0f, [this](Ref*) {
+    if (!sessionOpen()) {
+      shell::playTapSound();
+      queueMessage(kLoginFirst);
+      return;
+    }
+    storeUserName();
+    shell::playTapSound();
+    if (_left) return;
+    _left = true;
+    unschedule(kNavigationKey);
+    shell::replaceScene(RequestScene::create(), shell::Slide::FromBottom);
+  }, nullptr);
+  addButton(menu, "PlayButton_Main.png", "Play", 45, 0.0f, 317.0f, [this](Ref*) {
+    if (!sessionOpen()) {
+      shell::playTapSound();
+      queueMessage(kLoginFirst);
+      return;
+    }
+    if (Settings::getInstance()->totalFish() == 0) {
+      shell::playTapSound();
+      queueMessage(kAskForLife);
+      return;
+    }
+    storeUserName();
+    shell::playTapSound();
+    if (_left) return;
+    _left = true;
+    unschedule(kNavigationKey);
+    shell::replaceScene(LevelScreen::createScene(), shell::Slide::FromBottom);
+  }, nullptr);
+  addButton(menu, "PlayButton_Main.png", "Play As Guest", 33, 0.0f, 212.0f, [this](Ref*) {
+    if (GuestLife <= 0) {
+      shell::playTapSound();
+      queueMessage(kGuestOverMessage);
+      return;
+    }
+    isPlayAsGaust = true;
+    shell::playTapSound();
+    if (_left) return;
+    _left = true;
+    unschedule(kNavigationKey);
+    shell::replaceScene(LevelOptionSelection::createScene(1), shell::Slide::FromBottom);
+  }, nullptr);
+
+  _backItem = MenuItemImage::create("LevelButton.png", "LevelButton.png", [this](Ref* sender) { menuLevel(sender); });
+  _backItem->setScale(wr);
+  _backMenu = Menu::create(_backItem, nullptr);
+  _backMenu->setPosition(shell::designPoint(110.0f, 160.0f));
+  addChild(_backMenu);
+  return true;
+}
+
+MenuItemSprite* Login_new::addButton(Menu* menu, const char* picture, const char* text, float fontSize,
+                                     float textOffsetX, float y, const MenuCallback& callback, Label** textLabel) {
+  // One sprite serves as the normal and the pressed image: a press shows no other picture.
+  Sprite* face = Sprite::create(picture);
+  if (!face) face = Sprite::create();
+  MenuItemSprite* item = MenuItemSprite::create(face, face, callback);
+  Label* label = Label::createWithTTF(text, shell::kMenuFont, fontSize);
+  label->setTextColor(kButtonTextColor);
+  const Size size = face->getContentSize();
+  label->setPosition(Vec2(size.width / 2.0f + textOffsetX, size.height / 2.0f));
+  face->addChild(label);
+  item->setScale(shell::averageScale());
+  item->setPosition(shell::designPoint(384.0f, y));
+  menu->addChild(item);
+  if (textLabel) *textLabel = label;
+  return item;
+}
+
+void Login_new::onEnter() {
+  Scene::onEnter();
+  updateUI();
+}
+
+void Login_new::onExit() {
+  Scene::onExit();
+  getEventDispatcher()->removeEventListenersForTarget(this);
+}
+
+// ---- Refreshing ---------------------------------------------------------------------
+
+void Login_new::updateUI() {
+  updateGreeting();
+  if (sessionOpen()) {
+    TotalLife = Settings::getInstance()->totalFish();
+    if (_signInLabel) _signInLabel->setString(kLogoutText);
+    isLogin = true;
+  } else {
+    if (_signInLabel) _signInLabel->setString(kLoginText);
+    isLogin = false;
+  }
+}
+
+void Login_new::updateGreeting() {
+  if (!_greetingLabel) return;
+  if (!sessionOpen()) {
+    _greetingLabel->setString("Welcome guest!");
+    return;
+  }
+  GraphUser* user = Facebook::getInstance()->getUser();
+  if (user) {
+    const std::string name = user->getName();
+    _greetingLabel->setString("Welcome " + name);
+    strUserName = name;
+    strUserId = user->getId();
+    strSocialUserId = user->getId();
+  } else {
+    _greetingLabel->setString("Welcome Facebook User");
+  }
+}
+
+void Login_new::updateFishCount() {
+  if (!_livesLabel) return;
+  const int n = Settings::getInstance()->totalFish();
+  _livesLabel->setString("You have " + social::utils::StringUtils::toString(n) + (n > 1 ? " lifes" : " life"));
+}
+
+// ---- Signing in and out ---------------------------------------------------------------
+
+void Login_new::login() {
+  Session* session = activeSession();
+  if (!session) {
+    log("Login_new::login - no social network session yet");
+    return;
+  }
+  if (session->isOpened()) {
+    session->close();
+  } else {
+    session->open(true, {"user_friends"}, social::facebook::DEFAULT_AUDIENCE_EVERYONE,
+                  social::facebook::LOGIN_BEHAVIOR_SSO_WITH_FALLBACK);
+  }
+}
+
+void Login_new::fetchUserDetail() {
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  Facebook::getInstance()->fetchUserDetails(nullptr);
+}
+
+// ---- Back to the title ----------------------------------------------------------------
+
+void Login_new::menuLevel(Ref*) {
+  shell::playTapSound();
+  if (!_backItem) return;
+  _backItem->setEnabled(false);
+  const float wr = shell::widthRatio();
+  _backItem->runAction(
+      Sequence::create(ScaleTo::create(0.2f, wr * 1.2f), ScaleTo::create(0.2f, wr), nullptr));
+  scheduleOnce([this](float dt) { goToLevel(dt); }, shell::kNavigationDelay, kNavigationKey);
+}
+
+void Login_new::goToLevel(float) {
+  if (_left) return;
+  _left = true;
+  shell::replaceScene(MainScreen::createScene(), shell::Slide::FromTop);
+}
+
+// ---- Events ---------------------------------------------------------------------------
+
+void Login_new::onSessionStateChanged(EventCustom*) {
+  if (sessionOpen() && Facebook::getInstance()->getUser() == nullptr) fetchUserDetail();
+  updateUI();
+}
+
+void Login_new::onUserDetailFetched(EventCustom*) {
+  updateGreeting();
+  GraphUser* user = Facebook::getInstance()->getUser();
+  if (user && !user->getId().empty()) PhotoLoader::getInstance()->download(user->getId(), kPictureSize);
+}
+
+void Login_new::onFriendsFetched(EventCustom*) {
+  for (GraphUser* user : Facebook::getInstance()->getFriends()) log("%s", user->getName().c_str());
+}
+
+void Login_new::onPhotoDownloaded(EventCustom*) {}
+
+// ---- Unreached operations ------------------------------------------------------------
+
+void Login_new::updateAvatar() {
+  if (!_avatar) return;
+  if (!sessionOpen()) {
+    _avatar->setVisible(false);
+    return;
+  }
+  GraphUser* user = Facebook::getInstance()->getUser();
+  Texture2D* texture = PhotoLoader::getInstance()->loadTexture(user ? user->getId() : "zz");
+  if (texture) {
+    const Size size = texture->getContentSize();
+    _avatar->setTexture(texture);
+    _avatar->setTextureRect(Rect(0, 0, size.width, size.height));
+    if (size.width > 0) _avatar->setScale(kPictureSize / size.width * shell::averageScale());
+  }
+  _avatar->setVisible(true);
+}
+
+void Login_new::OpenPopup() {
+  RequestScene* popup = RequestScene::create();
+  addChild(popup, 5000);
+  popup->setScale(0.7f);
+}
+
+void Login_new::fetchFriends() {
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  Facebook::getInstance()->fetchFriends(nullptr);
+}
+
+void Login_new::fetchInvitableFriends() {
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  social::facebook::Request* request = social::facebook::Request::create("me/invitable_friends");
+  request->setCallback([](int error, social::facebook::GraphObject* result) {
+    log("Login_new::fetchInvitableFriends - error = %d", error);
+    if (error == 0 && result) {
+      // The list is read and dropped: nothing in the game shows invitable friends.
+      engine::Vector<GraphUser*> users = result->getPropertyAsList<GraphUser>("data");
+      (void)users;
+    }
+  });
+  request->execute();
+}
+
+void Login_new::fetchPermissions() {
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  social::facebook::Request* request = social::facebook::Request::create("me/permissions");
+  request->setCallback([](int, social::facebook::GraphObject* result) {
+    const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(error)";
+    log("Permissions = %s", text.c_str());
+  });
+  request->execute();
+}
+
+void Login_new::requestPublish() {
+  Session* session = activeSession();
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  if (session->hasPermission("publish_actions")) {
+    queueMessage("Publish action already granted");
+    return;
+  }
+  session->requestPublishPermissions({"publish_actions"});
+}
+
+void Login_new::shareLink() {
+  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
+  params->setLink(kGamePageLink);
+  if (social::facebook::Dialog::canPresent(params)) {
+    social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
+      const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
+      log("Share link dialog callback: result = %s\nerror = %d", text.c_str(), error);
+    });
+    return;
+  }
+  log("Cannot show share dialog, fallback to webview");
+  auto* builder = new social::facebook::FeedDialogBuilder();
+  builder->setLink(params->getLink())
+      ->setDescription(params->getDescription())
+      ->setTo("500031762948813")
+      ->setCallback([](int error, const std::string& postId) {
+        log("Share link web dialog result: error = %d, rid = %s", error, postId.c_str());
+      });
+  builder->build()->show();
+  builder->release();
+}
+
+void Login_new::shareStatus() {
+  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
+  if (social::facebook::Dialog::canPresent(params)) {
+    social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
+      const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
+      log("Share status dialog callback: result = %s\nerror = %d", text.c_str(), error);
+    });
+    return;
+  }
+  log("Cannot show share dialog, fallback to webview");
+  auto* builder = new social::facebook::FeedDialogBuilder();
+  builder->setCallback([](int error, const std::string& postId) {
+    log("Share status web dialog result: error = %d, rid = %s", error, postId.c_str());
+  });
+  builder->build()->show();
+  builder->release();
+}
+
+void Login_new::shareOpenGraph() {
+  social::facebook::OpenGraphActionShareDialogParams* params =
+      social::facebook::OpenGraphActionShareDialogParams::create();
+  params->setActionType("socialfb:catch");
+  params->setPreviewPropertyName("fish");
+  social::facebook::GraphObject* fish = social::facebook::GraphObject::createForPost();
+  fish->set("type", "socialfb:fish");
+  fish->set("title", "Selfish");
+  fish->set("description", "The biggest fish in the sea!!!");
+  social::facebook::OpenGraphAction* action = social::facebook::OpenGraphAction::create();
+  action->set("fish", fish->getValue());
+  params->setAction(action);
+  if (!social::facebook::Dialog::canPresent(params)) return;
+  // The hub may be gone when the dialog answers: the answer refreshes a hub only while one
+  // is shown, found through the running scene.
+  social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
+    const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
+    log("Share status dialog callback: result = %s\nerror = %d", text.c_str(), error);
+    if (result && result->getString("completionGesture") == "post") {
+      Settings::getInstance()->addFish(1);
+      if (auto* hub = dynamic_cast<Login_new*>(Director::getInstance()->getRunningScene())) hub->updateFishCount();
+    }
+  });
+}
+
+void Login_new::deauthorize() {
+  if (!sessionOpen()) {
+    queueMessage(kLoginFirst);
+    return;
+  }
+  social::facebook::Request* request = social::facebook::Request::requestForDelete(
+      "me/permissions", [](int, bool success) {
+        log("Delete request - success = %d", success ? 1 : 0);
+        if (Session* session = activeSession()) session->close();
+      });
+  request->execute();
+}

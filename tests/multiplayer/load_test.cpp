@@ -1,0 +1,127 @@
+// Chat under load: 50 real clients, each a process of its own (mp_player), in rooms of four on
+// one stand-in service over loopback, each sending 200 texts. Every text must reach every other
+// member of its room once, in the order its sender sent it. Bounded in count and in time; the
+// throughput and delivery times are printed (a report, not a pass mark).
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "ClientHarness.h"
+#include "PlayerProcess.h"
+#include "StandIn.h"
+
+namespace {
+
+constexpr int kPlayers = 50;
+constexpr int kRoomSize = 4;
+constexpr int kTexts = 200;
+// Texts each player hands its client per frame (about one frame a millisecond).
+constexpr int kTextsPerFrame = 1;
+
+std::int64_t monotonicNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::string nameOf(int player) {
+  char name[8];
+  std::snprintf(name, sizeof name, "u%02d", player);
+  return name;
+}
+
+TEST(CloudLoad, FiftyClientsChatInRoomsOfFour) {
+  mptest::StandIn service;
+  mptest::StandIn::Options options;
+  options.apiKey = mptest::kApiKey;
+  options.secretKey = mptest::kSecretKey;
+  std::string error;
+  ASSERT_TRUE(service.start(options, &error)) << error;
+
+  std::vector<std::unique_ptr<mptest::PlayerProcess>> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(std::make_unique<mptest::PlayerProcess>());
+    ASSERT_TRUE(players.back()->start(service.address(), mptest::kApiKey, mptest::kSecretKey));
+    players.back()->send("connect " + nameOf(i));
+  }
+  for (int i = 0; i < kPlayers; ++i) ASSERT_EQ(players[i]->await("connect ", 30.0), "connect 0 0") << nameOf(i);
+
+  // Rooms of four in seat order (the last one holds what is left); the first seat creates it.
+  std::vector<std::vector<int>> rooms;
+  for (int first = 0; first < kPlayers; first += kRoomSize) {
+    std::vector<int> members;
+    for (int i = first; i < std::min(kPlayers, first + kRoomSize); ++i) members.push_back(i);
+    rooms.push_back(members);
+  }
+  for (const auto& members : rooms) {
+    auto& creator = *players[members[0]];
+    creator.send("createRoom load " + nameOf(members[0]) + " " + std::to_string(kRoomSize));
+    std::string line = creator.await("createRoom ", 10.0);
+    ASSERT_EQ(line.rfind("createRoom room{", 0), 0u) << line;
+    std::string id = line.substr(16, line.find(',') - 16);
+    for (int m : members) {
+      players[m]->send("joinRoom " + id);
+      players[m]->send("subscribeRoom " + id);
+    }
+    for (int m : members) {
+      ASSERT_EQ(players[m]->await("joinRoom ", 10.0).rfind("joinRoom room{" + id + ",", 0), 0u);
+      ASSERT_EQ(players[m]->await("subscribeRoom ", 10.0).rfind("subscribeRoom room{" + id + ",", 0), 0u);
+      std::string others;
+      for (int o : members) {
+        if (o != m) others += " " + nameOf(o);
+      }
+      players[m]->send("expect " + std::to_string(kTexts) + others);
+    }
+  }
+
+  std::int64_t start = monotonicNs();
+  for (auto& player : players) player->send("chats " + std::to_string(kTexts) + " " + std::to_string(kTextsPerFrame));
+  std::int64_t lastComplete = start;
+  for (int i = 0; i < kPlayers; ++i) {
+    std::string line = players[i]->awaitReply("complete ", 40.0);
+    ASSERT_FALSE(line.empty()) << nameOf(i) << " did not hear every text in time";
+    lastComplete = std::max(lastComplete, std::int64_t(std::stoll(line.substr(9))));
+  }
+
+  long deliveries = 0;
+  std::vector<long> latencies;
+  for (int i = 0; i < kPlayers; ++i) {
+    players[i]->send("stats");
+    std::string stats = players[i]->awaitReply("stats ", 10.0);
+    EXPECT_EQ(stats.rfind("stats ok=1 ", 0), 0u) << nameOf(i) << ": " << stats;
+    EXPECT_NE(stats.find(" sent=" + std::to_string(kTexts) + " "), std::string::npos) << stats;
+    std::string lat = players[i]->awaitReply("lat", 10.0);
+    std::istringstream words(lat.substr(3));
+    for (long us; words >> us;) latencies.push_back(us);
+  }
+  for (const auto& members : rooms) deliveries += long(members.size()) * long(members.size() - 1) * kTexts;
+  // Each delivery to another member was timed once.
+  EXPECT_EQ(long(latencies.size()), deliveries);
+  // Every text was answered as taken, and no text came twice (checked once more by the counts).
+  for (int i = 0; i < kPlayers; ++i) {
+    players[i]->send("stats");
+    std::string stats = players[i]->awaitReply("stats ", 10.0);
+    EXPECT_NE(stats.find(" answered=" + std::to_string(kTexts) + " refused=0"), std::string::npos) << stats;
+  }
+
+  std::sort(latencies.begin(), latencies.end());
+  double seconds = double(lastComplete - start) / 1e9;
+  auto percentile = [&](double q) {
+    return latencies.empty() ? 0L : latencies[std::min(latencies.size() - 1, std::size_t(q * double(latencies.size())))];
+  };
+  std::printf("load: %d clients, %zu rooms, %d texts each: %ld deliveries to other members in %.3f s = %.0f per s; "
+              "delivery median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              kPlayers, rooms.size(), kTexts, deliveries, seconds, double(deliveries) / seconds,
+              double(percentile(0.5)) / 1000.0, double(percentile(0.99)) / 1000.0,
+              double(latencies.empty() ? 0 : latencies.back()) / 1000.0);
+  RecordProperty("deliveries_per_second", std::to_string(long(double(deliveries) / seconds)));
+  RecordProperty("median_us", std::to_string(percentile(0.5)));
+  RecordProperty("p99_us", std::to_string(percentile(0.99)));
+}
+
+}  // namespace
