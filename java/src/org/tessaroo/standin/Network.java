@@ -496,6 +496,10 @@ public final class Network {
 
     public static void start() {
         count("start", 1);
+        // A start is a new run of the application: the log-in of an earlier run is no longer
+        // live (only the stored one survives), so a silent re-open or a new sign-in can happen.
+        current = null;
+        loginPending = false;
         int s = stored != null ? CREATED_TOKEN_LOADED : CREATED;
         String[] perms = stored != null ? array(stored.permissions) : new String[0];
         state = s;
