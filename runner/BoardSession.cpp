@@ -1,6 +1,7 @@
 #include "BoardSession.h"
 
 #include "HumanChooser.h"
+#include "Trace.h"
 #include "board/PlayWithTwoPlayer.h"
 #include "engine/Headless.h"
 #include "engine/engine.h"
@@ -66,13 +67,13 @@ void report(std::ostream& out, const PlayWithTwoPlayer& g, const Snapshot& befor
   for (int n = 1; n <= board::kBoardCells; ++n) {
     const int card = g.CellCard[n] ? g.CellCard[n]->getTag() : 0;
     if (g.Board.IsOccupied[n] && !before.occupied[n]) {
-      out << "[" << engine::Director::getInstance()->getTotalTime() << " s] " << seatName(g, mover)
+      out << Trace::stamp() << seatName(g, mover)
           << " places a chip on cell " << n << " (card " << card;
       if (played != 0 && played != card) out << ", with wild card " << played;
       out << ")\n";
       (mover == g.MyPlayer ? r.humanMoves : r.computerMoves) += 1;
     } else if (!g.Board.IsOccupied[n] && before.occupied[n]) {
-      out << "[" << engine::Director::getInstance()->getTotalTime() << " s] " << seatName(g, mover)
+      out << Trace::stamp() << seatName(g, mover)
           << " removes the chip on cell " << n << " with wild card " << played << "\n";
       r.humanMoves += 1;
     }
@@ -119,7 +120,7 @@ bool playBoardGame(std::ostream& out, double maxSeconds, BoardSessionReport* res
       played = before.hand[move.slot];
       Headless::tap(g->HandCard[move.slot]->getPosition());
       if (move.kind == HumanMove::Kind::Discard) {
-        out << "[" << engine::Director::getInstance()->getTotalTime() << " s] " << seatName(*g, mover)
+        out << Trace::stamp() << seatName(*g, mover)
             << " discards card " << before.hand[move.slot] << "\n";
         r.humanMoves += 1;
         for (int k = 0; k < 60 && g->Dustbin->getNumberOfRunningActions() != 0; ++k) Headless::stepFrame();

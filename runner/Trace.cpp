@@ -49,10 +49,23 @@ std::string Trace::quote(const std::string& text) {
   return out + "\"";
 }
 
-void Trace::print(const std::string& text) {
+namespace {
+
+std::string formatStamp(double time, unsigned int frame) {
   char stamp[48];
-  std::snprintf(stamp, sizeof(stamp), "[%8.3f s #%05u] ", _time, _frame);
-  _out << stamp << text << "\n";
+  std::snprintf(stamp, sizeof(stamp), "[%8.3f s #%05u] ", time, frame);
+  return stamp;
+}
+
+}  // namespace
+
+std::string Trace::stamp() {
+  engine::Director* d = engine::Director::peekInstance();
+  return d ? formatStamp(d->getTotalTime(), d->getTotalFrames()) : formatStamp(0.0, 0);
+}
+
+void Trace::print(const std::string& text) {
+  _out << formatStamp(_time, _frame) << text << "\n";
   ++_lines;
 }
 

@@ -37,6 +37,8 @@ class Trace {
   unsigned long linesPrinted() const { return _lines; }
 
   // A short, stable name for a node's class ("MainScreen", "Scene(MainScreen)").
+  // "[    1.500 s #00090] ": the virtual time and frame now, as every trace line starts.
+  static std::string stamp();
   static std::string className(const engine::Node* node);
   static std::string quote(const std::string& text);
 

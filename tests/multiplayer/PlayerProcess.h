@@ -92,32 +92,40 @@ class PlayerProcess {
     return out;
   }
 
-  // Asks the player to stop and waits for it (bounded); kills it when it does not go.
-  void stop() {
+  // Asks the player to stop and waits for it (bounded); kills it when it does not go. Returns its
+  // exit code (a sanitizer's report makes it non-zero), -1 when it had to be killed or was not
+  // running.
+  int stop() {
+    int code = -1;
     if (pid_ > 0) {
       send("quit");
       if (stdin_ >= 0) ::close(stdin_);
       stdin_ = -1;
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       int status = 0;
+      bool killed = false;
       while (::waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
           ::kill(pid_, SIGKILL);
           ::waitpid(pid_, &status, 0);
+          killed = true;
           break;
         }
         drain(20);  // keeps the child's output pipe from filling while it winds down
       }
+      if (!killed && WIFEXITED(status)) code = WEXITSTATUS(status);
       pid_ = -1;
     }
     if (stdin_ >= 0) ::close(stdin_);
     stdin_ = -1;
     if (stdout_ >= 0) ::close(stdout_);
     stdout_ = -1;
+    return code;
   }
 
  private:
-  static double secondsLeft(std::chrono::steady_clock::time_point deadline) {
+  template <class TimePoint>
+  static double secondsLeft(TimePoint deadline) {
     return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
   }
 

@@ -20,8 +20,6 @@ namespace {
 constexpr int kPlayers = 50;
 constexpr int kRoomSize = 4;
 constexpr int kTexts = 200;
-// Texts each player hands its client per frame (about one frame a millisecond).
-constexpr int kTextsPerFrame = 1;
 
 std::int64_t monotonicNs() {
   timespec t{};
@@ -35,7 +33,9 @@ std::string nameOf(int player) {
   return name;
 }
 
-TEST(CloudLoad, FiftyClientsChatInRoomsOfFour) {
+// One run: every player sends its texts `intervalMs` apart (0: one a frame, as fast as the
+// player's frame loop goes), and the run is judged and reported.
+void run(int intervalMs, const char* label) {
   mptest::StandIn service;
   mptest::StandIn::Options options;
   options.apiKey = mptest::kApiKey;
@@ -80,7 +80,7 @@ TEST(CloudLoad, FiftyClientsChatInRoomsOfFour) {
   }
 
   std::int64_t start = monotonicNs();
-  for (auto& player : players) player->send("chats " + std::to_string(kTexts) + " " + std::to_string(kTextsPerFrame));
+  for (auto& player : players) player->send("chats " + std::to_string(kTexts) + " " + std::to_string(intervalMs));
   std::int64_t lastComplete = start;
   for (int i = 0; i < kPlayers; ++i) {
     std::string line = players[i]->awaitReply("complete ", 40.0);
@@ -94,7 +94,9 @@ TEST(CloudLoad, FiftyClientsChatInRoomsOfFour) {
     players[i]->send("stats");
     std::string stats = players[i]->awaitReply("stats ", 10.0);
     EXPECT_EQ(stats.rfind("stats ok=1 ", 0), 0u) << nameOf(i) << ": " << stats;
-    EXPECT_NE(stats.find(" sent=" + std::to_string(kTexts) + " "), std::string::npos) << stats;
+    EXPECT_NE(stats.find(" sent=" + std::to_string(kTexts) + " answered=" + std::to_string(kTexts) + " refused=0"),
+              std::string::npos)
+        << stats;
     std::string lat = players[i]->awaitReply("lat", 10.0);
     std::istringstream words(lat.substr(3));
     for (long us; words >> us;) latencies.push_back(us);
@@ -102,26 +104,32 @@ TEST(CloudLoad, FiftyClientsChatInRoomsOfFour) {
   for (const auto& members : rooms) deliveries += long(members.size()) * long(members.size() - 1) * kTexts;
   // Each delivery to another member was timed once.
   EXPECT_EQ(long(latencies.size()), deliveries);
-  // Every text was answered as taken, and no text came twice (checked once more by the counts).
-  for (int i = 0; i < kPlayers; ++i) {
-    players[i]->send("stats");
-    std::string stats = players[i]->awaitReply("stats ", 10.0);
-    EXPECT_NE(stats.find(" answered=" + std::to_string(kTexts) + " refused=0"), std::string::npos) << stats;
-  }
+
+  for (int i = 0; i < kPlayers; ++i) EXPECT_EQ(players[i]->stop(), 0) << nameOf(i) << " did not end cleanly";
 
   std::sort(latencies.begin(), latencies.end());
   double seconds = double(lastComplete - start) / 1e9;
   auto percentile = [&](double q) {
     return latencies.empty() ? 0L : latencies[std::min(latencies.size() - 1, std::size_t(q * double(latencies.size())))];
   };
-  std::printf("load: %d clients, %zu rooms, %d texts each: %ld deliveries to other members in %.3f s = %.0f per s; "
+  std::printf("load (%s): %d clients, %zu rooms, %d texts each: %ld deliveries to other members in %.3f s = %.0f per s; "
               "delivery median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              kPlayers, rooms.size(), kTexts, deliveries, seconds, double(deliveries) / seconds,
+              label, kPlayers, rooms.size(), kTexts, deliveries, seconds, double(deliveries) / seconds,
               double(percentile(0.5)) / 1000.0, double(percentile(0.99)) / 1000.0,
               double(latencies.empty() ? 0 : latencies.back()) / 1000.0);
-  RecordProperty("deliveries_per_second", std::to_string(long(double(deliveries) / seconds)));
-  RecordProperty("median_us", std::to_string(percentile(0.5)));
-  RecordProperty("p99_us", std::to_string(percentile(0.99)));
+  ::testing::Test::RecordProperty("deliveries_per_second", std::to_string(long(double(deliveries) / seconds)));
+  ::testing::Test::RecordProperty("median_us", std::to_string(percentile(0.5)));
+  ::testing::Test::RecordProperty("p99_us", std::to_string(percentile(0.99)));
+}
+
+// As fast as the players go: the service's throughput; the delivery times are mostly queueing.
+TEST(CloudLoad, FiftyClientsChatInRoomsOfFourAtFullSpeed) {
+  run(0, "full speed");
+}
+
+// A text every 10 ms from each player (5000 a second in all): the delivery time of one text.
+TEST(CloudLoad, FiftyClientsChatInRoomsOfFourPaced) {
+  run(10, "paced 10 ms");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // Input: one command per line, words separated by blanks; each word is percent-decoded, and "~"
 //        stands for the empty text. Output: "ev <line>" per listener call (the Recorders' lines,
 //        percent-encoded outside printable ASCII), and the replies of "stats" and "bye".
-// Load commands: "chats <count> <perFrame>" sends chat texts "L <seq> <monotonic ns>";
+// Load commands: "chats <count> <interval ms>" sends chat texts "L <seq> <monotonic ns>", one a
+// frame at most (a frame is about a millisecond);
 // "expect <count> <sender>..." names the senders whose texts must arrive; "stats" judges them.
 #include <poll.h>
 #include <time.h>
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
   client->setTurnBasedRoomRequestListener(&turn);
 
   // Load sending in progress.
-  long chatsLeft = 0, chatsSent = 0, chatsPerFrame = 1;
+  long chatsLeft = 0, chatsSent = 0;
+  std::int64_t chatIntervalNs = 0, nextChatAt = 0;
   long expectedCount = 0;
   std::vector<std::string> expectedSenders;
   bool completeAnnounced = false;
@@ -188,7 +190,7 @@ int main(int argc, char** argv) {
   std::int64_t last = monotonicNs();
   while (running) {
     pollfd p{0, POLLIN, 0};
-    if (::poll(&p, 1, chatsLeft > 0 ? 0 : 1) > 0) {
+    if (::poll(&p, 1, 1) > 0) {
       char buffer[65536];
       ssize_t n = ::read(0, buffer, sizeof buffer);
       if (n <= 0) break;  // the test is gone
@@ -267,7 +269,8 @@ int main(int argc, char** argv) {
       else if (c == "chats") {
         chat.quiet = true;
         chatsLeft = num(1);
-        chatsPerFrame = num(2) > 0 ? num(2) : 1;
+        chatIntervalNs = std::int64_t(num(2)) * 1000000;
+        nextChatAt = monotonicNs();
       } else if (c == "expect") {
         expectedCount = num(1);
         expectedSenders.assign(w.begin() + 2, w.end());
@@ -299,14 +302,18 @@ int main(int argc, char** argv) {
         journal.add("unknown command " + c);
       }
     }
-    for (long i = 0; i < chatsPerFrame && chatsLeft > 0; ++i, --chatsLeft) {
+    // One text a frame at most, and no sooner than the interval after the last.
+    if (chatsLeft > 0 && monotonicNs() >= nextChatAt) {
       client->sendChat("L " + std::to_string(chatsSent++) + " " + std::to_string(monotonicNs()));
+      --chatsLeft;
+      nextChatAt += chatIntervalNs;
     }
     std::int64_t now = monotonicNs();
     ticker->frame(float(now - last) / 1e9f);
     last = now;
     if (!expectedSenders.empty() && !completeAnnounced) {
-      bool all = true;
+      // Every expected text heard, and every own text sent and answered.
+      bool all = chatsLeft == 0 && chat.answered >= chatsSent;
       for (const std::string& sender : expectedSenders) all = all && long(load.sequences[sender].size()) >= expectedCount;
       if (all) {
         completeAnnounced = true;

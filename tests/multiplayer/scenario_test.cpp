@@ -35,6 +35,11 @@ class CloudScenario : public ::testing::Test {
     for (auto& player : players) ASSERT_EQ(player->await("connect "), "connect 0 0");
   }
 
+  // Every player ends cleanly: no crash, no sanitizer report.
+  void TearDown() override {
+    for (auto& player : players) EXPECT_EQ(player->stop(), 0);
+  }
+
   mptest::PlayerProcess& p(std::size_t seatIndex) { return *players.at(seatIndex); }
 
   // Sends a command and returns the first answer line starting with `prefix`.
@@ -139,7 +144,9 @@ TEST_F(CloudScenario, LocksAreHeldAndReleased) {
   EXPECT_EQ(ask(1, "unlock " + word("turn;color"), "unlockProperties "), "unlockProperties 4");
   // Released, it is bob's to take.
   EXPECT_EQ(ask(0, "unlock turn", "unlockProperties "), "unlockProperties 0");
-  EXPECT_EQ(p(1).await("propertyChange "), "propertyChange " + room + " alice {color=red,turn=alice} {}");
+  for (std::size_t s : {0, 1}) {
+    EXPECT_EQ(p(s).await("propertyChange "), "propertyChange " + room + " alice {color=red,turn=alice} {}");
+  }
   EXPECT_EQ(ask(1, "lock turn=bob", "lockProperties "), "lockProperties 0");
   EXPECT_EQ(p(0).await("propertyChange "), "propertyChange " + room + " bob {color=red,turn=bob} {turn=bob}");
   EXPECT_EQ(ask(1, "updateProps " + id + " score=1 -color", "updateProperty "),
