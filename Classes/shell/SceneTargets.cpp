@@ -1,6 +1,8 @@
 #include "SceneTargets.h"
 
 #include "Login_new.h"
+#include "online/PlayOnline.h"
+#include "online/PlayWithMultiPlayer.h"
 
 namespace shell {
 
@@ -11,7 +13,7 @@ std::function<engine::Scene*()>& hubFactory() {
   return factory;
 }
 
-engine::Scene* notAvailable(const char* name) {
+[[maybe_unused]] engine::Scene* notAvailable(const char* name) {
   engine::log("%s not available", name);
   return nullptr;
 }
@@ -25,12 +27,9 @@ engine::Scene* createHubScene() {
   return builtInHub();
 }
 
-// Not connected yet: becomes `return PlayOnline::createScene();` once the online menu is built.
-engine::Scene* createOnlineMenuScene() { return notAvailable("online menu"); }
+engine::Scene* createOnlineMenuScene() { return PlayOnline::createScene(); }
 
-// Not connected yet: becomes `return PlayWithMultiPlayer::createScene();` once the online
-// game is built.
-engine::Scene* createOnlineGameScene() { return notAvailable("online game"); }
+engine::Scene* createOnlineGameScene() { return PlayWithMultiPlayer::createScene(); }
 
 void setHubSceneFactory(std::function<engine::Scene*()> factory) { hubFactory() = std::move(factory); }
 

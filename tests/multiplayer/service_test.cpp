@@ -143,8 +143,14 @@ TEST_F(CloudService, KeepAlivesGoOutOnlyWhenIdleAndAreAnswered) {
   connected();
   advance(2.0);  // the first tick only notes that nothing was sent
   for (int tick = 2; tick <= 8; ++tick) {
-    advance(2.0);
-    EXPECT_EQ(Access::unansweredKeepAlives(client), 1) << "tick " << tick;
+    // Waiting for the answer advances frame time by wall time, which shifts the next keep-alive
+    // within the coming 2 s on a loaded machine: look for it at every frame of them.
+    bool sent = false;
+    for (int i = 0; i < 120 && !sent; ++i) {
+      frame();
+      sent = Access::unansweredKeepAlives(client) == 1;
+    }
+    EXPECT_TRUE(sent) << "tick " << tick;
     ASSERT_TRUE(frameUntil([this] { return Access::unansweredKeepAlives(client) == 0; })) << "tick " << tick;
   }
   // With other traffic every second no keep-alive goes out at all.

@@ -227,8 +227,11 @@ TEST_F(ModeTest, PlayWithComputerLeadsToTheOptionsFromTheBottom) {
 TEST_F(ModeTest, PlayOnlineAsksForTheOnlineMenu) {
   enterMode();
   tapOnline();
+  advance(0.45);
+  EXPECT_TRUE(slidingIn<engine::TransitionSlideInB>());
   advance(0.5);
-  EXPECT_TRUE(engine::Log::contains("online menu not available"));
+  EXPECT_EQ(mode(), nullptr);
+  EXPECT_FALSE(engine::Log::contains("online menu not available"));
 }
 
 TEST_F(ModeTest, TheBackButtonWaitsThenTheHubComesFromTheTop) {

@@ -1,0 +1,213 @@
+// The game messages carried as room chat texts, and the chat panel. Every received text comes from
+// another device: it is decoded by OnlineText and applied only when it fits this table.
+#include <cstdio>
+
+#include "PlayWithMultiPlayer.h"
+#include "shell/GameGlobals.h"
+
+using namespace engine;
+
+// [SECTION] Sending
+
+void PlayWithMultiPlayer::sendText(const std::string& text) {
+  Cloud::Client* c = client();
+  if (!c) return;
+  c->initUDP();
+  c->sendChat(text);
+}
+
+void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
+  sendText(online::encodeMove(seat, next, cell, type));
+  sendCardInfo();
+  log("Chat Send");
+}
+
+void PlayWithMultiPlayer::sendCardInfo() {
+  log("Send Card Info");
+  std::vector<int> cards;
+  for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) cards.push_back(hand[s] ? hand[s]->getTag() : 0);
+  const std::string text = online::encodeCardInfo(mySeat, cards);
+  log("Card Info String : %s", online::textAfter(text, 'i').c_str());
+  sendText(text);
+}
+
+// [SECTION] Receiving
+
+int PlayWithMultiPlayer::seatOfUser(const std::string& user) const {
+  if (user.empty()) return 0;
+  for (int s = 1; s <= board::kMaxPlayers; ++s) {
+    if (seatUserIds[s] == user) return s;
+  }
+  return 0;
+}
+
+void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
+  std::printf("\nonChatReceived..");
+  if (mySeat >= 1 && mySeat <= board::kMaxPlayers && chat.sender == seatUserIds[mySeat]) return;
+  if (chat.chat.size() > online::kMaxMessageBytes) {
+    log("PlayWithMultiPlayer: refused a message of %zu bytes", chat.chat.size());
+    return;
+  }
+  const int senderSeat = seatOfUser(chat.sender);
+  if (senderSeat == 0) {
+    log("PlayWithMultiPlayer: refused a message from a user not at this table");
+    return;
+  }
+  std::printf("\nNormal Chat = %s", chat.chat.substr(0, 1).c_str());
+  const online::Message m = online::decodeMessage(chat.chat);
+  switch (m.kind) {
+    case online::MessageKind::ChatLine:
+      appendChatLine(m.line, 10 * shell::heightRatio());
+      return;
+    case online::MessageKind::CardInfo: {
+      std::printf("\nNormal Chat Send Card Info");
+      const int seats = seatCount > 0 ? seatCount : board::kMaxPlayers;
+      const int cards = handSize > 0 ? handSize : online::kMaxListedCards;
+      // A hand names its own seat only, and fits the table's seats and hand size.
+      if (m.seat != senderSeat || m.seat < 1 || m.seat > seats || !m.cardsValid ||
+          static_cast<int>(m.cards.size()) > cards) {
+        log("PlayWithMultiPlayer: refused a hand message");
+        return;
+      }
+      updateCardInfo(m.seat, m.cards);
+      return;
+    }
+    case online::MessageKind::PlayerMove: {
+      const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
+      const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
+      // Only the user at the seat whose turn it is may move, and only once play has started.
+      if (!BoardReady || gameOver || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
+          m.seat != currentSeat || !typeFits || !cellFits) {
+        log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
+        return;
+      }
+      updateEnemyStatus(m.seat, m.next, m.cell, m.type);
+      return;
+    }
+  }
+}
+
+void PlayWithMultiPlayer::updateCardInfo(int seat, const std::vector<int>& cards) {
+  log("Recieve  Card Info");
+  if (seat < 1 || seat >= board::kSeatSlots) return;
+  for (std::size_t k = 0; k < cards.size() && k + 1 < board::kHandSlots; ++k) {
+    handTable[seat][k + 1] = cards[k];
+    log("Opponent Card %d : %d", static_cast<int>(k + 1), cards[k]);
+  }
+}
+
+// [SECTION] Chat panel
+
+void PlayWithMultiPlayer::buildChatPanel() {
+  const float wr = shell::widthRatio();
+  const float hr = shell::heightRatio();
+  auto onTap = [this](Ref* sender) { menuUserInfo(sender); };
+
+  userItem = MenuItemImage::create("btnUser.png", "btnUser.png", onTap);
+  userItem->setTag(2);
+  userItem->setScale(wr);
+  userItem->setEnabled(false);
+  userMenu = Menu::create(userItem, nullptr);
+  userMenu->setPosition(shell::designPoint(658, 960));
+  chatPanel->addChild(userMenu);
+
+  chatBackground = Sprite::create("msg_text.png");
+  if (chatBackground) {
+    chatBackground->setPosition(shell::designPoint(311, 973));
+    chatBackground->setScale(1.2f * wr, 0.95f * hr);
+    chatPanel->addChild(chatBackground);
+  }
+  chatInputBackground = Sprite::create("msg_text.png");
+  if (chatInputBackground) {
+    chatInputBackground->setPosition(shell::designPoint(246, 920));
+    chatInputBackground->setScale(0.9f * wr, 0.35f * hr);
+    chatPanel->addChild(chatInputBackground);
+  }
+
+  sendItem = MenuItemImage::create("btnSend.png", "btnSend.png", onTap);
+  sendItem->setTag(3);
+  sendItem->setScale(wr);
+  sendItem->setEnabled(false);
+  sendMenu = Menu::create(sendItem, nullptr);
+  sendMenu->setPosition(shell::designPoint(508, 918));
+  chatPanel->addChild(sendMenu);
+
+  chatInput = TextField::create("Enter Message Can You Send", shell::kMenuFont, 25);
+  chatInput->setTextColor(Color4B(255, 255, 255, 255));
+  chatInput->setTextHorizontalAlignment(TextHAlignment::LEFT);
+  chatInput->setTextVerticalAlignment(TextVAlignment::BOTTOM);
+  chatInput->setAnchorPoint(Vec2(0, 0.5f));
+  chatInput->setContentSize(Size(390, 25));
+  chatInput->setScale(wr);
+  chatInput->setPosition(shell::designPoint(55, 918));
+  chatPanel->addChild(chatInput);
+
+  chatLogView = ScrollView::create(Size(525 * wr, 70 * wr));
+  chatLogView->setDirection(ScrollView::Direction::VERTICAL);
+  chatLogView->setAnchorPoint(Vec2(0, 0.5f));
+  chatLogView->setPosition(shell::designPoint(55, 975));
+  chatLogView->setBounceable(true);
+  chatLogView->setContentSize(Size(525 * wr, 800 * wr));
+  chatPanel->addChild(chatLogView);
+
+  chatLog = Label::createWithTTF("", shell::kMenuFont, 18);
+  chatLog->setTextColor(Color4B(255, 255, 255, 255));
+  chatLog->setDimensions(520 * wr, 0);
+  chatLog->setAnchorPoint(Vec2(0, 1));
+  chatLog->setPosition(Vec2(0, chatLog->getContentSize().height));
+  chatLogView->getContainer()->addChild(chatLog);
+  chatLogView->setContentSize(Size(525 * wr, chatLog->getContentSize().height + 10 * wr));
+}
+
+void PlayWithMultiPlayer::appendChatLine(const std::string& line, float margin) {
+  if (!chatLog || !chatLogView) return;
+  const Vec2 offset = chatLogView->getContentOffset();
+  const std::string& old = chatLog->getString();
+  chatLog->setString(old.empty() ? line : old + "\n" + line);
+  if (chatInput) chatInput->setString("");
+  chatLogView->setContentSize(Size(525 * shell::widthRatio(), chatLog->getContentSize().height + margin));
+  chatLog->setPosition(Vec2(0, chatLogView->getContentSize().height));
+  chatLogView->setContentOffset(offset);
+}
+
+void PlayWithMultiPlayer::menuUserInfo(Ref* sender) {
+  MenuItem* item = dynamic_cast<MenuItem*>(sender);
+  if (!item) return;
+  shell::playTapSound();
+  const float wr = shell::widthRatio();
+  item->runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f * wr), ScaleTo::create(0.2f, wr), nullptr));
+  switch (item->getTag()) {
+    case 1:
+      chatPanel->setVisible(true);
+      topBar->setVisible(false);
+      if (turnBar) turnBar->setVisible(false);
+      backItem->setEnabled(false);
+      chatItem->setEnabled(false);
+      userItem->setEnabled(true);
+      sendItem->setEnabled(true);
+      break;
+    case 2:
+      chatPanel->setVisible(false);
+      topBar->setVisible(true);
+      if (turnBar) turnBar->setVisible(true);
+      backItem->setEnabled(true);
+      chatItem->setEnabled(true);
+      userItem->setEnabled(false);
+      sendItem->setEnabled(false);
+      break;
+    case 3: {
+      if (!chatInput || chatInput->getString().empty()) return;
+      const std::string line =
+          (mySeat >= 1 && mySeat <= board::kMaxPlayers ? seatNames[mySeat] : std::string()) + " : " +
+          chatInput->getString();
+      appendChatLine(line, 10 * wr);
+      const std::string text = online::encodeChatLine(mySeat, line);
+      // The client refuses a longer text; the line stays in this device's log only.
+      if (text.size() > online::kMaxMessageBytes) log("PlayWithMultiPlayer: chat line too long to send");
+      sendText(text);
+      break;
+    }
+    default:
+      break;
+  }
+}

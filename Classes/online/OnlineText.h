@@ -1,0 +1,60 @@
+#pragma once
+// The texts the online game exchanges with other players: the three game messages carried as room
+// chat (ChatLine "m0c<seat>d<line>", CardInfo "z0c<seat>i<cards>", PlayerMove
+// "c<seat>n<next>s<cell>t<type>") and the two table texts kept as custom data (TableSetup
+// "b<design>u<players>" on the room, SeatInfo "p<seat>u<name>" on each user). Every one of them
+// comes from another device, so decoding never trusts a number: it is read without overflow and
+// range-checked by the caller before it indexes anything. Plain functions, no engine.
+
+#include <string>
+#include <vector>
+
+namespace online {
+
+// The client refuses a chat text above this many bytes; a longer received one is refused too.
+constexpr std::size_t kMaxMessageBytes = 511;
+// Cards one CardInfo may carry (a hand holds at most this many slots).
+constexpr int kMaxListedCards = 9;
+
+enum class MessageKind { ChatLine, CardInfo, PlayerMove };
+
+enum MoveType : int { kMovePlace = 1, kMoveRemove = 2, kMoveDiscard = 3 };
+
+// The leading decimal number of the text after the first `key` (the whole text when the key does
+// not occur), read like atoi: leading blanks and one sign accepted, 0 without digits. Values
+// beyond the int range are clamped instead of overflowing.
+int numberAfter(const std::string& text, char key);
+// Everything after the first `key`; the whole text when the key does not occur.
+std::string textAfter(const std::string& text, char key);
+
+struct Message {
+  MessageKind kind = MessageKind::PlayerMove;
+  int seat = 0;
+  int next = 0;  // PlayerMove only
+  int cell = 0;  // PlayerMove only
+  int type = 0;  // PlayerMove only
+  std::string line;        // ChatLine: the shown line
+  std::vector<int> cards;  // CardInfo: the pieces of the list, 0 for an empty or non-numeric piece
+  bool cardsValid = true;  // CardInfo: every piece is a card number 1..52 and they are few enough
+};
+
+// Decodes a received text by its first character ("m", "z", anything else a move).
+Message decodeMessage(const std::string& text);
+
+std::string encodeMove(int seat, int next, int cell, int type);
+std::string encodeCardInfo(int seat, const std::vector<int>& cards);
+std::string encodeChatLine(int seat, const std::string& line);
+
+// A CardInfo list split as a reader of comma-terminated pieces does: a trailing comma gives no
+// last piece, two commas in a row an empty one (read as 0).
+std::vector<int> splitCardList(const std::string& list);
+
+// TableSetup. read* is true only for design 1..2 and players 2..4.
+std::string writeTableSetup(int design, int players);
+bool readTableSetup(const std::string& text, int& design, int& players);
+
+// SeatInfo. read* is true only for a seat 1..4; the name is all of the text after the first "u".
+std::string writeSeatInfo(int seat, const std::string& name);
+bool readSeatInfo(const std::string& text, int& seat, std::string& name);
+
+}  // namespace online

@@ -1,0 +1,244 @@
+#include "PlayWithMultiPlayer.h"
+
+#include <cstdlib>
+
+#include "settings/Settings.h"
+#include "shell/GameGlobals.h"
+#include "shell/LevelScreen.h"
+#include "shell/SceneTargets.h"
+
+using namespace engine;
+
+// [SECTION] Settings and the multiplayer user name
+
+namespace {
+
+struct ServiceKeys {
+  bool set = false;
+  std::string apiKey;
+  std::string secretKey;
+};
+
+ServiceKeys& serviceKeys() {
+  static ServiceKeys keys;
+  return keys;
+}
+
+// The scene that the client's four listener registrations refer to (the last one that connected).
+PlayWithMultiPlayer* registeredScene = nullptr;
+
+}  // namespace
+
+void PlayWithMultiPlayer::setServiceKeys(std::string apiKey, std::string secretKey) {
+  serviceKeys() = ServiceKeys{true, std::move(apiKey), std::move(secretKey)};
+}
+
+std::string genRandom() {
+  log("USer Name : %s", strUserId.c_str());
+  return strUserId;
+}
+
+// [SECTION] Creation
+
+Scene* PlayWithMultiPlayer::createScene() {
+  Scene* scene = Scene::create();
+  if (PlayWithMultiPlayer* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+PlayWithMultiPlayer* PlayWithMultiPlayer::create() {
+  PlayWithMultiPlayer* layer = new PlayWithMultiPlayer();
+  if (layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  layer->release();
+  return nullptr;
+}
+
+PlayWithMultiPlayer::PlayWithMultiPlayer() = default;
+
+// No answer or notification may reach a scene that no longer exists.
+PlayWithMultiPlayer::~PlayWithMultiPlayer() {
+  if (registeredScene != this) return;
+  registeredScene = nullptr;
+  if (Cloud::Client* c = Cloud::Client::getInstance()) {
+    c->setConnectionRequestListener(nullptr);
+    c->setNotificationListener(nullptr);
+    c->setRoomRequestListener(nullptr);
+    c->setZoneRequestListener(nullptr);
+  }
+}
+
+bool PlayWithMultiPlayer::init() {
+  if (!Layer::init()) return false;
+  setTouchMode(Touch::DispatchMode::ALL_AT_ONCE);
+  currentSeat = 1;
+
+  // Entering the online game costs a signed-in player one life, whether or not a game follows.
+  if (!isPlayAsGaust && isLogin) {
+    Settings::getInstance()->eatFish(1);
+    TotalLife = Settings::getInstance()->totalFish();
+  }
+  clientPending = true;
+  browsing = false;
+  selectedSlot = 0;
+
+  const float wr = shell::widthRatio();
+  const float hr = shell::heightRatio();
+  background = shell::addBackground(this);
+
+  chatPanel = Layer::create();
+  chatPanel->setVisible(false);
+  addChild(chatPanel, 5);
+
+  topBar = Layer::create();
+  topBar->setVisible(false);
+  addChild(topBar, 0);
+
+  backItem = MenuItemImage::create("btnBack.png", "btnBack.png", [this](Ref* sender) { menuLevel(sender); });
+  backItem->setScale(wr);
+  backItem->setTag(1);
+  backItem->setEnabled(false);
+  backMenu = Menu::create(backItem, nullptr);
+  backMenu->setPosition(shell::designPoint(110, 960));
+  topBar->addChild(backMenu);
+
+  chatItem = MenuItemImage::create("btnChat.png", "btnChat.png", [this](Ref* sender) { menuUserInfo(sender); });
+  chatItem->setScale(wr);
+  chatItem->setTag(1);
+  chatItem->setEnabled(false);
+  chatMenu = Menu::create(chatItem, nullptr);
+  chatMenu->setPosition(shell::designPoint(658, 960));
+  topBar->addChild(chatMenu);
+
+  turnLabel = Label::createWithTTF("Your Turn.", shell::kMenuFont, 32);
+  turnLabel->setPosition(shell::designPoint(384, 960));
+  turnLabel->setScale(wr, hr);
+  turnLabel->setTextColor(Color4B(255, 255, 255, 255));
+  topBar->addChild(turnLabel);
+
+  buildChatPanel();
+  showStartGameLayer();
+
+  setScaleX(1.1f);
+  setScaleY(0.9f);
+  if (background) background->setScaleY(1.2f * hr);
+
+  _frame.installKeyListener([this](EventKeyboard::KeyCode code, Event* event) { onKeyReleased(code, event); });
+  return true;
+}
+
+void PlayWithMultiPlayer::update(float) {}
+
+Cloud::Client* PlayWithMultiPlayer::client() const { return Cloud::Client::getInstance(); }
+
+// [SECTION] Connect step (the client set-up belongs to the scene's first connect)
+
+void PlayWithMultiPlayer::showStartGameLayer() {
+  const bool tableMode = OnlineGameType == 2 || OnlineGameType == 3;
+  const int purpose = tableMode ? kPurposeCreate : kPurposeBrowse;
+
+  if (!tableMode) {
+    if (StartGameLayer* list = StartGameLayer::create()) {
+      Overlays.push_back(list);
+      overlay = list;
+      addChild(list, 0);
+      list->setScaleY(1.1f);
+      const Size visible = Director::getInstance()->getVisibleSize();
+      roomListView = ScrollView::create(Size(visible.width - 30, visible.height - 10));
+      roomListView->setDirection(ScrollView::Direction::VERTICAL);
+      roomListView->setPosition(Vec2(15, 5));
+      roomListView->setContentSize(Size(visible.width - 30, visible.height - 10));
+      shell::playTapSound();
+    }
+  }
+
+  if (clientPending) {
+    clientPending = false;
+    ServiceKeys keys = serviceKeys();
+    if (!keys.set) {
+      const char* api = std::getenv("CLOUD_API_KEY");
+      const char* secret = std::getenv("CLOUD_SECRET_KEY");
+      keys.apiKey = api ? api : "";
+      keys.secretKey = secret ? secret : "";
+    }
+    if (keys.apiKey.empty() || keys.secretKey.empty()) log("PlayWithMultiPlayer: the multiplayer service keys are not set");
+    Cloud::Client::initialize(keys.apiKey, keys.secretKey, "");
+    Cloud::Client* c = client();
+    if (c) {
+      c->setRecoveryAllowance(kRecoveryAllowanceSeconds);
+      c->setConnectionRequestListener(this);
+      c->setNotificationListener(this);
+      c->setRoomRequestListener(this);
+      c->setZoneRequestListener(this);
+      registeredScene = this;
+    }
+    playerName = genRandom();
+    connectPurpose = purpose;
+    if (c) c->connect(playerName);
+  } else if (Cloud::Client* c = client()) {
+    c->connect(playerName);
+  }
+
+  if (!tableMode && roomListView && overlay) {
+    roomListMenu = Menu::create();
+    roomListMenu->setEnabled(false);
+    roomListView->getContainer()->addChild(roomListMenu, 100);
+    overlay->addChild(roomListView);
+    roomListView->setVisible(false);
+    roomListView->setTouchEnabled(false);
+  }
+}
+
+// [SECTION] Exits
+
+void PlayWithMultiPlayer::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
+  if (!_frame.isBackKeyRelease(keyCode)) return;
+  if (Cloud::Client* c = client()) c->disconnect();
+  _frame.leaveTo(shell::createOnlineMenuScene(), shell::Slide::FromTop);
+}
+
+void PlayWithMultiPlayer::menuLevel(Ref* sender) {
+  MenuItem* item = dynamic_cast<MenuItem*>(sender);
+  if (!item || _frame.hasLeft()) return;
+  setTouchEnabled(false);
+  shell::playTapSound();
+  menuAction = item->getTag();
+  const float wr = shell::widthRatio();
+  item->runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f * wr), ScaleTo::create(0.2f, wr), nullptr));
+  for (MenuItemImage* button : {backItem, chatItem, userItem}) {
+    if (button) button->setEnabled(false);
+  }
+  _frame.scheduleNavigation([this] { goToLevel(0); });
+}
+
+void PlayWithMultiPlayer::goToLevel(float) {
+  if (Cloud::Client* c = client()) {
+    c->leaveRoom(strRoomId);
+    c->disconnect();
+  }
+  if (menuAction == 0) return;
+  if (_frame.runLeaveGuard()) return;
+  if (menuAction == 1) {
+    _frame.leaveTo(LevelScreen::createScene(), shell::Slide::FromTop);
+  } else if (menuAction == 10) {
+    _frame.leaveTo(shell::createOnlineMenuScene(), shell::Slide::FromBottom);
+  }
+}
+
+void PlayWithMultiPlayer::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+  if (!touches.empty()) (void)touches.front()->getLocation();
+}
+
+void PlayWithMultiPlayer::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  if (!touches.empty()) (void)touches.front()->getLocation();
+}
+
+void PlayWithMultiPlayer::setTouche(float on) { setTouchEnabled(on != 0); }
+
+void PlayWithMultiPlayer::setToucheOff(float seconds) {
+  setTouchEnabled(false);
+  unschedule("setTouche");
+  scheduleOnce([this](float) { setTouche(1); }, seconds, "setTouche");
+}

@@ -1,0 +1,250 @@
+#pragma once
+// The online game scene: one engine layer in its own scene that seats two to four people at a
+// table of the multiplayer service, deals the board game of the game against the computer and
+// exchanges moves, hands and chat lines as room chat texts. It is also the client's connection,
+// room, notification and zone listener from its first connect until it is destroyed.
+// Main thread only: listener calls come from the client's per-frame update inside the engine step.
+//
+// Files: PlayWithMultiPlayer.cpp (creation, exits, keys, settings), OnlineBoard.cpp (board, hand,
+// seats), OnlineConnect.cpp (connecting and table set-up), OnlineTableList.cpp, OnlineOverlays.cpp
+// (waiting and reconnecting overlays), OnlineMessages.cpp (game messages, chat panel),
+// OnlineMoves.cpp (touch play, draws, turns), OnlineResult.cpp (line check, result popup).
+
+#include <string>
+#include <vector>
+
+#include "board/BoardLayout.h"
+#include "board/BoardRules.h"
+#include "board/Sequences.h"
+#include "engine/engine.h"
+#include "multiplayer/Client.h"
+#include "online/OnlineText.h"
+#include "online/StartGameLayer.h"
+#include "shell/SceneFrame.h"
+
+// Logs "USer Name : %s" with strUserId and returns a copy of it: the multiplayer user name.
+std::string genRandom();
+
+class PlayWithMultiPlayer : public engine::Layer,
+                            public Cloud::ConnectionRequestListener,
+                            public Cloud::RoomRequestListener,
+                            public Cloud::NotificationListener,
+                            public Cloud::ZoneRequestListener {
+ public:
+  static engine::Scene* createScene();
+  static PlayWithMultiPlayer* create();
+
+  // The multiplayer service's API key and secret key, settings of the installation (never built
+  // in, never logged). When none were set, the environment's CLOUD_API_KEY and CLOUD_SECRET_KEY.
+  static void setServiceKeys(std::string apiKey, std::string secretKey);
+
+  bool init() override;
+  void update(float dt) override;
+  void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+
+  // Listener methods.
+  void onConnectDone(int result, int reasonCode) override;
+  void onJoinRoomDone(Cloud::room_struct room) override;
+  void onSubscribeRoomDone(Cloud::room_struct room) override;
+  void onChatReceived(Cloud::chat_struct chat) override;
+  void onUserPaused(std::string user, std::string locationId, bool isLobby) override;
+  void onUserResumed(std::string user, std::string locationId, bool isLobby) override;
+  void onGetLiveRoomInfoDone(Cloud::liveroom_struct room) override;
+  void onCreateRoomDone(Cloud::room_struct room) override;
+  void onGetLiveUserInfoDone(Cloud::liveuser_struct user) override;
+  void onGetAllRoomsDone(Cloud::liveresult_struct rooms) override;
+
+  // Exits.
+  void menuLevel(engine::Ref* sender);
+  void goToLevel(float dt);
+  void setTouche(float on);
+  void setToucheOff(float seconds);
+
+  // Board, hand and seats.
+  void SetPlayerInfo();
+  void CreatePlayArea();
+  void CreateBord();
+  int RandomCardFirst(int slot);
+  void UiEnable();
+
+  // Result popup and line check.
+  void createPopup();
+  void DisplayCompletePopup(float dt);
+  void CheckLevelComplete(int cell, int row, int col);
+
+  // Connecting and table set-up.
+  void showStartGameLayer();
+  void checkUserJoin(float dt);
+  void startPlayArea(float dt);
+  void startGame();
+
+  // Table list.
+  void JoinTable();
+  void displayCreateButton(float dt);
+  void reJoinRoom(engine::Ref* sender);
+  void CreateGame(engine::Ref* sender);
+
+  // Overlays and recovery.
+  void showReconnectingLayer(std::string message);
+  void removeStartGameLayer();
+  void scheduleRecover();
+  void unscheduleRecover();
+  void recover(float dt);
+
+  // Messages and the chat panel.
+  void sendData(int seat, int next, int cell, int type);
+  void sendCardInfo();
+  void updateCardInfo(int seat, const std::vector<int>& cards);
+  void menuUserInfo(engine::Ref* sender);
+
+  // Moves, draws and turns.
+  void ChangeCard(int slot);
+  int RandomCard();
+  void updateEnemyStatus(int seat, int next, int cell, int type);
+  void ChangePlayerTurn();
+
+  // The rules' view of the board, kept in step with the cell overlays.
+  const board::BoardState& boardState() const { return Board; }
+  bool isBoardReady() const { return BoardReady; }
+
+  // ---- Scene state ----
+  bool joinedFromList = false;
+  bool waitingShown = false;
+  bool anyTableListed = false;
+  int connectPurpose = 0;
+  std::string playerName;
+  bool clientPending = true;
+  StartGameLayer* overlay = nullptr;
+  bool roomCreated = false;
+  bool browsing = false;
+  engine::ScrollView* roomListView = nullptr;
+  engine::Menu* roomListMenu = nullptr;
+  engine::Menu* createTableMenu = nullptr;
+  bool playAreaCreated = false;
+  engine::Sprite* background = nullptr;
+  engine::Sprite* boardShade = nullptr;
+  engine::MenuItemImage* backItem = nullptr;
+  engine::MenuItemImage* chatItem = nullptr;
+  engine::MenuItemImage* userItem = nullptr;
+  engine::MenuItemImage* sendItem = nullptr;
+  engine::Menu* backMenu = nullptr;
+  engine::Menu* chatMenu = nullptr;
+  engine::Menu* userMenu = nullptr;
+  engine::Menu* sendMenu = nullptr;
+  engine::Layer* topBar = nullptr;
+  engine::Layer* chatPanel = nullptr;
+  engine::Sprite* chatBackground = nullptr;
+  engine::Sprite* chatInputBackground = nullptr;
+  engine::TextField* chatInput = nullptr;
+  engine::Label* chatLog = nullptr;
+  engine::ScrollView* chatLogView = nullptr;
+  int seatCount = 0;
+  int currentSeat = 1;
+  int mySeat = 0;
+  int nextSeat = 0;
+  int linesToWin = 0;
+  std::string seatNames[board::kSeatSlots];
+  std::string seatUserIds[board::kSeatSlots];
+  engine::Color3B seatColours[board::kSeatSlots];
+  engine::Color3B markerColours[board::kSeatSlots];
+  std::string chipPictures[board::kSeatSlots];
+  int seatLines[board::kSeatSlots] = {};
+  float cardScale = 0.95f;
+  engine::LayerColor* boardLayer = nullptr;
+  engine::Label* cellLabels[board::kCellSlots] = {};
+  engine::Sprite* cells[board::kCellSlots] = {};
+  // What the rules read: cards, occupied flags, owner colours, cells in completed lines.
+  board::BoardState Board;
+  bool (&cellOccupied)[board::kCellSlots] = Board.IsOccupied;
+  engine::Sprite* turnBarBack = nullptr;
+  engine::Sprite* turnBar = nullptr;
+  engine::Label* turnLabel = nullptr;
+  engine::Sprite* handTray = nullptr;
+  int handSize = 0;
+  int handTable[board::kSeatSlots][board::kHandSlots] = {};
+  engine::Sprite* hand[board::kHandSlots] = {};
+  int selectedSlot = 0;
+  engine::Sprite* seatMarkers[board::kSeatSlots] = {};
+  int menuAction = 0;
+  bool gameOver = false;
+  engine::Sprite* dustbin = nullptr;
+  bool dustbinShown = false;
+  int gameResult = 0;
+  engine::Layer* popupLayer = nullptr;
+  engine::MenuItemImage* popupShadeItem = nullptr;
+  engine::MenuItemImage* popupMenuItem = nullptr;
+  engine::MenuItemImage* popupReplayItem = nullptr;
+  engine::Menu* popupMenu = nullptr;
+  engine::Menu* popupShadeMenu = nullptr;
+  engine::Sprite* popupBackground = nullptr;
+  engine::Label* popupLabel = nullptr;
+
+  // Purposes of connectPurpose.
+  static constexpr int kPurposeCreate = 201;
+  static constexpr int kPurposeBrowse = 202;
+  static constexpr int kPurposeListed = 210;
+  static constexpr float kPollInterval = 2.0f;
+  static constexpr float kStartDelay = 0.5f;
+  static constexpr float kRecoverInterval = 5.0f;
+  static constexpr float kPopupDelay = 0.5f;
+  static constexpr int kRecoveryAllowanceSeconds = 60;
+  static constexpr float kDustbinRestX = 850.0f;
+  static constexpr float kDustbinShownX = 550.0f;
+  static constexpr float kDustbinY = 700.0f;
+
+ protected:
+  PlayWithMultiPlayer();
+  ~PlayWithMultiPlayer() override;
+
+ private:
+  // Cells and overlays.
+  engine::Sprite* cellChild(int cell, const char* name) const;
+  void setOwner(int cell, const board::Rgb& colour);
+  bool isForeign(int cell) const;
+  void restCell(int cell);
+  void moveDustbin(float x);
+  void showMarker(int cell);
+  void resetBoardHighlight(bool tintForeign);
+  void showTargets(int card);
+  void putChip(int cell, int seat);
+  void takeChip(int cell);
+
+  // Touch play.
+  void handPass(const engine::Vec2& location);
+  bool discardIfDustbinHit(const engine::Vec2& location);
+  void boardPass(const engine::Vec2& location);
+  int seatAfterMine() const;
+
+  // Messages.
+  void sendText(const std::string& text);
+  void appendChatLine(const std::string& line, float margin);
+  void buildChatPanel();
+  // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
+  int seatOfUser(const std::string& user) const;
+
+  // Table list.
+  void showCreateTableButton();
+  void buildTableRow(const Cloud::liveroom_struct& room);
+
+  // Connecting.
+  Cloud::Client* client() const;
+  void foundTable(bool afterFailedJoin);
+  void writeMySeatInfo(int seat);
+  void takeSeat(int seat);
+
+  shell::SceneFrame _frame{this};
+  board::BoardLayout Layout;
+  bool LayoutLoaded = false;
+  bool BoardReady = false;
+  bool PopupShown = false;
+  // The table this player picked, created or joined; live answers for other tables are not read.
+  std::string TableRoomId;
+  bool StartPending = false;
+  bool RecoverScheduled = false;
+  bool PollScheduled = false;
+  bool CreateButtonShown = false;
+  std::vector<StartGameLayer*> Overlays;  // shown, oldest first; `overlay` is the last
+};

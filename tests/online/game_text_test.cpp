@@ -1,0 +1,121 @@
+// The online game's texts: the three chat messages and the two custom-data texts, encoded and
+// decoded, with the hostile inputs another device could send.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "online/OnlineText.h"
+
+namespace {
+
+using online::MessageKind;
+
+TEST(OnlineGameText, EncodesTheThreeMessages) {
+  EXPECT_EQ(online::encodeMove(2, 3, 45, 1), "c2n3s45t1");
+  EXPECT_EQ(online::encodeMove(2, 1, 0, 3), "c2n1s0t3");
+  EXPECT_EQ(online::encodeCardInfo(1, {5, 17, 33, 8, 41, 11, 29}), "z0c1i5,17,33,8,41,11,29");
+  EXPECT_EQ(online::encodeCardInfo(2, {}), "z0c2i");
+  EXPECT_EQ(online::encodeChatLine(2, "Owl : hi"), "m0c2dOwl : hi");
+  EXPECT_EQ(online::writeTableSetup(2, 4), "b2u4");
+  EXPECT_EQ(online::writeSeatInfo(2, "Nup"), "p2uNup");
+}
+
+TEST(OnlineGameText, DecodesMovesIncludingDamagedOnes) {
+  struct Case {
+    const char* text;
+    int seat, next, cell, type;
+  } cases[] = {
+      {"c2n3s45t1", 2, 3, 45, 1},
+      {"c1n2s0t3", 1, 2, 0, 3},
+      {"hello", 0, 0, 0, 0},
+      {"", 0, 0, 0, 0},
+      {"c2n1s999t1", 2, 1, 999, 1},
+      {"c-3n1s-5t2", -3, 1, -5, 2},
+      {"c99999999999999999999n1s1t1", INT_MAX, 1, 1, 1},
+      {"c-99999999999999999999n1s1t1", INT_MIN, 1, 1, 1},
+      {"c 7n1s+12t1", 7, 1, 12, 1},
+      {"cxn1s12t1", 0, 1, 12, 1},
+  };
+  for (const Case& c : cases) {
+    const online::Message m = online::decodeMessage(c.text);
+    EXPECT_EQ(m.kind, MessageKind::PlayerMove) << c.text;
+    EXPECT_EQ(m.seat, c.seat) << c.text;
+    EXPECT_EQ(m.next, c.next) << c.text;
+    EXPECT_EQ(m.cell, c.cell) << c.text;
+    EXPECT_EQ(m.type, c.type) << c.text;
+  }
+}
+
+TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
+  struct Case {
+    const char* text;
+    int seat;
+    std::vector<int> cards;
+    bool valid;
+  } cases[] = {
+      {"z0c2i5,17,33", 2, {5, 17, 33}, true},
+      {"z0c2i", 2, {}, true},
+      {"z0c2i5,17,", 2, {5, 17}, true},
+      {"z0c2i5,,9", 2, {5, 0, 9}, false},    // an empty piece is no card
+      {"z0c2i5,53", 2, {5, 53}, false},      // beyond the 52 cards
+      {"z0c2i-1", 2, {-1}, false},
+      {"z0c2i1,2,3,4,5,6,7,8,9,10", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},  // more than any hand
+      {"z0c9i5", 9, {5}, true},              // the seat is judged by the scene
+  };
+  for (const Case& c : cases) {
+    const online::Message m = online::decodeMessage(c.text);
+    EXPECT_EQ(m.kind, MessageKind::CardInfo) << c.text;
+    EXPECT_EQ(m.seat, c.seat) << c.text;
+    EXPECT_EQ(m.cards, c.cards) << c.text;
+    EXPECT_EQ(m.cardsValid, c.valid) << c.text;
+  }
+  // A list far longer than a hand is refused without being split.
+  const online::Message huge = online::decodeMessage("z0c2i" + std::string(400, '1'));
+  EXPECT_FALSE(huge.cardsValid);
+  EXPECT_TRUE(huge.cards.empty());
+}
+
+TEST(OnlineGameText, ChatLineKeepsEverythingAfterTheFirstD) {
+  const online::Message m = online::decodeMessage("m0c1dRed : hi d");
+  EXPECT_EQ(m.kind, MessageKind::ChatLine);
+  EXPECT_EQ(m.seat, 1);
+  EXPECT_EQ(m.line, "Red : hi d");
+  EXPECT_EQ(online::decodeMessage("m0c1").line, "m0c1");
+}
+
+TEST(OnlineGameText, TableTextsAreReadOnlyWithinTheirBounds) {
+  struct Setup {
+    const char* text;
+    bool ok;
+    int design, players;
+  } setups[] = {
+      {"b2u3", true, 2, 3}, {"b1u2", true, 1, 2}, {"", false, 0, 0},       {"b3u2", false, 0, 0},
+      {"b1u5", false, 0, 0}, {"b1u1", false, 0, 0}, {"u4b1", true, 1, 4},  {"b99999999999u2", false, 0, 0},
+  };
+  for (const Setup& s : setups) {
+    int design = 0, players = 0;
+    EXPECT_EQ(online::readTableSetup(s.text, design, players), s.ok) << s.text;
+    EXPECT_EQ(design, s.design) << s.text;
+    EXPECT_EQ(players, s.players) << s.text;
+  }
+  struct Seat {
+    const char* text;
+    bool ok;
+    int seat;
+    const char* name;
+  } seats[] = {
+      {"p3u", true, 3, ""}, {"p2upuppy", true, 2, "puppy"}, {"p0uX", false, 0, ""},
+      {"p7uX", false, 0, ""}, {"", false, 0, ""},            {"p-1uX", false, 0, ""},
+  };
+  for (const Seat& s : seats) {
+    int seat = 0;
+    std::string name;
+    EXPECT_EQ(online::readSeatInfo(s.text, seat, name), s.ok) << s.text;
+    EXPECT_EQ(seat, s.seat) << s.text;
+    EXPECT_EQ(name, s.name) << s.text;
+  }
+}
+
+}  // namespace
