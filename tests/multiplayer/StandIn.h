@@ -5,24 +5,21 @@
 // benchmarks use it too.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "../support/ChildProcess.h"
 
 namespace mptest {
 
@@ -96,64 +93,30 @@ class StandIn {
     if (control_ >= 0) ::close(control_);
     control_ = -1;
     replies_.clear();
-    if (stdin_ >= 0) ::close(stdin_);  // end of input stops it too
-    stdin_ = -1;
-    if (stdout_ >= 0) ::close(stdout_);
-    stdout_ = -1;
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
+    child_.closePipes();  // end of input stops it too
+    child_.kill(SIGTERM);
   }
 
  private:
   bool launch(const Options& options, const std::string& address, std::string* why) {
-    int out[2], in[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return fail(why, "pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-
-    std::vector<std::string> args = {MP_CLOUD_SERVICE_BINARY, "--address", address, "--lookup-port", "0",
-                                     "--control-port", "0", "--exit-on-stdin-eof", "--idle-exit", "120"};
-    args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env = {"CLOUD_API_KEY=" + options.apiKey, "CLOUD_SECRET_KEY=" + options.secretKey};
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::strncmp(*e, "CLOUD_", 6) != 0) env.push_back(*e);
+    using tessaroo::testing::ChildProcess;
+    ChildProcess::Options spawn;
+    spawn.argv = {MP_CLOUD_SERVICE_BINARY, "--address", address, "--lookup-port", "0",
+                  "--control-port", "0", "--exit-on-stdin-eof", "--idle-exit", "120"};
+    spawn.argv.insert(spawn.argv.end(), options.extraArgs.begin(), options.extraArgs.end());
+    spawn.environment = {"CLOUD_API_KEY=" + options.apiKey, "CLOUD_SECRET_KEY=" + options.secretKey};
+    switch (child_.spawn(spawn)) {
+      case ChildProcess::Spawn::kNoPipe: return fail(why, "pipe");
+      case ChildProcess::Spawn::kNotStarted: return fail(why, "spawn");
+      case ChildProcess::Spawn::kStarted: break;
     }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, MP_CLOUD_SERVICE_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(in[0]);
-    stdout_ = out[0];
-    stdin_ = in[1];
-    if (rc != 0) return fail(why, "spawn");
-    pid_ = pid;
 
     // The ready line: "cloud-service ready address=A game=12346 lookup=P control=Q".
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos) {
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-      if (left <= 0) return fail(why, "no ready line");
-      pollfd p{stdout_, POLLIN, 0};
-      if (::poll(&p, 1, left) <= 0) continue;
-      char buffer[512];
-      ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-      if (n <= 0) return fail(why, "exited before ready (address " + address + ")");
-      line.append(buffer, std::size_t(n));
+    switch (child_.readLine(line, tessaroo::testing::deadlineAfter(10.0))) {
+      case ChildProcess::Read::kTimedOut: return fail(why, "no ready line");
+      case ChildProcess::Read::kClosed: return fail(why, "exited before ready (address " + address + ")");
+      case ChildProcess::Read::kLine: break;
     }
     std::istringstream words(line);
     std::string word;
@@ -185,9 +148,7 @@ class StandIn {
     return false;
   }
 
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  int stdout_ = -1;
+  tessaroo::testing::ChildProcess child_;
   int control_ = -1;
   std::string replies_;
   std::string address_;

@@ -6,24 +6,19 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace cloud_testing {
 
@@ -63,46 +58,29 @@ class CloudServiceProcess {
 
   // Asks the service to stop, waits a bounded time, then kills it. Safe to call twice.
   void stop() {
-    if (pid_ > 0) {
+    if (child_.pid() > 0) {
       command("stop", 2.0);
-      if (!waitExit(5.0)) kill();
+      if (!child_.waitExit(5.0)) kill();
     }
     closeAll();
   }
 
   // Kills the process at once (SIGKILL) and reaps it.
   void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    exitStatus_ = status;
-    pid_ = -1;
+    if (child_.pid() <= 0) return;
+    child_.kill();
     closeAll();
   }
 
   // Closes the child's standard input, as the death of this process would.
-  void closeStdin() {
-    if (stdinWrite_ >= 0) ::close(stdinWrite_);
-    stdinWrite_ = -1;
-  }
+  void closeStdin() { child_.closeStdin(); }
 
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      exitStatus_ = status;
-      pid_ = -1;
-      return false;
-    }
-    return true;
-  }
+  bool running() { return child_.running(); }
 
   // Sends one control command and returns its reply line (without the newline), or a text
   // starting with "error" when the service does not answer within the time-out.
   std::string command(const std::string& line, double timeoutSeconds = 5.0) {
-    if (pid_ <= 0) return "error service not running";
+    if (child_.pid() <= 0) return "error service not running";
     if (control_ < 0 && !connectControl()) return "error cannot reach the control port";
     std::string out = line + "\n";
     size_t sent = 0;
@@ -114,7 +92,7 @@ class CloudServiceProcess {
       }
       sent += static_cast<size_t>(n);
     }
-    auto deadline = std::chrono::steady_clock::now() + toDuration(timeoutSeconds);
+    tessaroo::testing::Deadline deadline = tessaroo::testing::deadlineAfter(timeoutSeconds);
     while (true) {
       size_t nl = replyBuffer_.find('\n');
       if (nl != std::string::npos) {
@@ -122,7 +100,7 @@ class CloudServiceProcess {
         replyBuffer_.erase(0, nl + 1);
         return reply;
       }
-      int wait = remainingMs(deadline);
+      int wait = tessaroo::testing::millisecondsLeft(deadline);
       if (wait <= 0) {
         closeControl();
         return "error control reply timed out";
@@ -141,7 +119,7 @@ class CloudServiceProcess {
 
   // Repeats `line` until its reply starts with `replyPrefix` or the time-out passes.
   bool waitFor(const std::string& line, const std::string& replyPrefix, double timeoutSeconds = 5.0) {
-    auto deadline = std::chrono::steady_clock::now() + toDuration(timeoutSeconds);
+    tessaroo::testing::Deadline deadline = tessaroo::testing::deadlineAfter(timeoutSeconds);
     while (true) {
       if (command(line).rfind(replyPrefix, 0) == 0) return true;
       if (std::chrono::steady_clock::now() >= deadline || !running()) return false;
@@ -153,17 +131,11 @@ class CloudServiceProcess {
   uint16_t lookupPort() const { return lookupPort_; }
   uint16_t controlPort() const { return controlPort_; }
   std::string lookupUrl() const { return "http://" + address_ + ":" + std::to_string(lookupPort_); }
-  pid_t pid() const { return pid_; }
-  int exitStatus() const { return exitStatus_; }
+  pid_t pid() const { return child_.pid(); }
+  int exitStatus() const { return child_.exitStatus(); }
 
  private:
-  static std::chrono::steady_clock::duration toDuration(double seconds) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-  }
-  static int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-  }
+  using ChildProcess = tessaroo::testing::ChildProcess;
 
   // Spreads parallel tests over 127.x.y.z so they rarely meet on port 12346.
   static std::string pickAddress(int attempt) {
@@ -187,76 +159,27 @@ class CloudServiceProcess {
 
   // 0 ready, 3 address taken, 1 any other failure.
   int spawnOnce(const std::string& address, std::string& why) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) {
-      why = "pipe failed";
-      return 1;
-    }
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-      ::close(in[0]);
-      ::close(in[1]);
-      why = "pipe failed";
-      return 1;
-    }
-    std::vector<std::string> args = {binaryPath(), "--address", address, "--lookup-port", "0", "--control-port", "0",
-                                     "--exit-on-stdin-eof", "--idle-exit", std::to_string(options_.idleExitSeconds)};
-    args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::strncmp(*e, "CLOUD_API_KEY=", 14) == 0 || std::strncmp(*e, "CLOUD_SECRET_KEY=", 17) == 0) continue;
-      env.emplace_back(*e);
-    }
-    env.push_back("CLOUD_API_KEY=" + options_.apiKey);
-    env.push_back("CLOUD_SECRET_KEY=" + options_.secretKey);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (!options_.logPath.empty())
-      posix_spawn_file_actions_addopen(&actions, 2, options_.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(in[1]);
-      ::close(out[0]);
-      why = "cannot start " + args[0] + ": " + std::strerror(rc);
-      return 1;
-    }
-    pid_ = pid;
-    stdinWrite_ = in[1];
-    stdoutRead_ = out[0];
+    ChildProcess::Options spawn;
+    spawn.argv = {binaryPath(), "--address", address, "--lookup-port", "0", "--control-port", "0",
+                  "--exit-on-stdin-eof", "--idle-exit", std::to_string(options_.idleExitSeconds)};
+    spawn.argv.insert(spawn.argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+    spawn.environment = {"CLOUD_API_KEY=" + options_.apiKey, "CLOUD_SECRET_KEY=" + options_.secretKey};
+    spawn.logPath = options_.logPath;
+    if (child_.spawn(spawn, &why) != ChildProcess::Spawn::kStarted) return 1;
 
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + toDuration(options_.readyTimeoutSeconds);
-    while (line.find('\n') == std::string::npos) {
-      int wait = remainingMs(deadline);
-      pollfd p{stdoutRead_, POLLIN, 0};
-      if (wait <= 0 || ::poll(&p, 1, wait) <= 0) {
-        why = "no ready line within " + std::to_string(options_.readyTimeoutSeconds) + " s";
-        kill();
-        return 1;
-      }
-      char buffer[512];
-      ssize_t n = ::read(stdoutRead_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<size_t>(n));
+    if (child_.readLine(line, tessaroo::testing::deadlineAfter(options_.readyTimeoutSeconds)) ==
+        ChildProcess::Read::kTimedOut) {
+      why = "no ready line within " + std::to_string(options_.readyTimeoutSeconds) + " s";
+      kill();
+      return 1;
     }
-    line = line.substr(0, line.find('\n'));
     if (line.rfind("cloud-service ready ", 0) != 0) {
       bool taken = line == "cloud-service bind-failed";
-      if (!waitExit(5.0)) kill();
+      if (!child_.waitExit(5.0)) kill();
       closeAll();
-      why = taken ? "address " + address + " taken" : "service did not start (exit status " + std::to_string(exitStatus_) + ")";
+      why = taken ? "address " + address + " taken"
+                  : "service did not start (exit status " + std::to_string(child_.exitStatus()) + ")";
       return taken ? 3 : 1;
     }
     address_ = address;
@@ -270,22 +193,6 @@ class CloudServiceProcess {
     if (at == std::string::npos) return {};
     at += key.size();
     return line.substr(at, line.find(' ', at) - at);
-  }
-
-  bool waitExit(double seconds) {
-    if (pid_ <= 0) return true;
-    auto deadline = std::chrono::steady_clock::now() + toDuration(seconds);
-    while (true) {
-      int status = 0;
-      pid_t r = ::waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || r < 0) {
-        exitStatus_ = status;
-        pid_ = -1;
-        return true;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      ::poll(nullptr, 0, 5);
-    }
   }
 
   bool connectControl() {
@@ -314,16 +221,11 @@ class CloudServiceProcess {
 
   void closeAll() {
     closeControl();
-    if (stdinWrite_ >= 0) ::close(stdinWrite_);
-    if (stdoutRead_ >= 0) ::close(stdoutRead_);
-    stdinWrite_ = stdoutRead_ = -1;
+    child_.closePipes();
   }
 
   CloudServiceOptions options_;
-  pid_t pid_ = -1;
-  int exitStatus_ = 0;
-  int stdinWrite_ = -1;
-  int stdoutRead_ = -1;
+  ChildProcess child_;
   int control_ = -1;
   std::string replyBuffer_;
   std::string address_;

@@ -7,23 +7,18 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace pictures_testing {
 
@@ -61,42 +56,25 @@ class PictureHostProcess {
 
   // Asks the host to stop, waits a bounded time, then kills it. Safe to call twice.
   void stop() {
-    if (pid_ > 0) {
+    if (child_.pid() > 0) {
       get("/_control/stop", 2.0);
-      if (!waitExit(5.0)) kill();
+      if (!child_.waitExit(5.0)) kill();
     }
-    closePipes();
+    child_.closePipes();
   }
 
   void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    exitStatus_ = status;
-    pid_ = -1;
-    closePipes();
+    if (child_.pid() <= 0) return;
+    child_.kill();
   }
 
   // Closes the child's standard input, as the death of this process would.
-  void closeStdin() {
-    if (stdinWrite_ >= 0) ::close(stdinWrite_);
-    stdinWrite_ = -1;
-  }
+  void closeStdin() { child_.closeStdin(); }
 
   // Waits (bounded) for the child to exit by itself; false when it still runs.
-  bool waitForExit(double seconds) { return waitExit(seconds); }
+  bool waitForExit(double seconds) { return child_.waitExit(seconds); }
 
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exitStatus_ = status;
-      pid_ = -1;
-      return false;
-    }
-    return true;
-  }
+  bool running() { return child_.running(); }
 
   // A control command: "reset", "add-user?uid=42", "fault?uid=42&mode=slow&ms=300", ...
   // The reply body without its final newline; a text starting with "error" when there is none.
@@ -133,7 +111,7 @@ class PictureHostProcess {
   // One GET on the host's port (HTTP/1.0, the whole answer read until the host closes).
   HostReply get(const std::string& target, double timeoutSeconds = 5.0) {
     HostReply reply;
-    if (pid_ <= 0) {
+    if (child_.pid() <= 0) {
       reply.body = "host not running";
       return reply;
     }
@@ -163,9 +141,9 @@ class PictureHostProcess {
       sent += static_cast<size_t>(n);
     }
     std::string in;
-    auto deadline = std::chrono::steady_clock::now() + toDuration(timeoutSeconds);
+    tessaroo::testing::Deadline deadline = tessaroo::testing::deadlineAfter(timeoutSeconds);
     while (true) {
-      int wait = remainingMs(deadline);
+      int wait = tessaroo::testing::millisecondsLeft(deadline);
       pollfd p{fd, POLLIN, 0};
       if (wait <= 0 || ::poll(&p, 1, wait) <= 0) {
         ::close(fd);
@@ -194,17 +172,11 @@ class PictureHostProcess {
   uint16_t port() const { return port_; }
   // The form the picture loader's host setting takes: "127.0.0.1:40123".
   std::string hostAndPort() const { return options_.address + ":" + std::to_string(port_); }
-  pid_t pid() const { return pid_; }
-  int exitStatus() const { return exitStatus_; }
+  pid_t pid() const { return child_.pid(); }
+  int exitStatus() const { return child_.exitStatus(); }
 
  private:
-  static std::chrono::steady_clock::duration toDuration(double seconds) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-  }
-  static int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-  }
+  using ChildProcess = tessaroo::testing::ChildProcess;
 
   std::string binaryPath() const {
     if (!options_.binary.empty()) return options_.binary;
@@ -217,70 +189,29 @@ class PictureHostProcess {
   }
 
   bool spawn(std::string& why) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) {
-      why = "pipe failed";
-      return false;
-    }
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-      ::close(in[0]);
-      ::close(in[1]);
-      why = "pipe failed";
-      return false;
-    }
-    std::vector<std::string> args = {binaryPath(), "--address", options_.address, "--port", "0",
-                                     "--exit-on-stdin-eof", "--idle-exit", std::to_string(options_.idleExitSeconds)};
+    ChildProcess::Options spawn;
+    spawn.argv = {binaryPath(), "--address", options_.address, "--port", "0",
+                  "--exit-on-stdin-eof", "--idle-exit", std::to_string(options_.idleExitSeconds)};
     for (const std::string& u : options_.users) {
-      args.push_back("--user");
-      args.push_back(u);
+      spawn.argv.push_back("--user");
+      spawn.argv.push_back(u);
     }
-    if (options_.anyUser) args.push_back("--any-user");
-    args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (!options_.logPath.empty())
-      posix_spawn_file_actions_addopen(&actions, 2, options_.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(in[1]);
-      ::close(out[0]);
-      why = "cannot start " + args[0] + ": " + std::strerror(rc);
-      return false;
-    }
-    pid_ = pid;
-    stdinWrite_ = in[1];
-    stdoutRead_ = out[0];
+    if (options_.anyUser) spawn.argv.push_back("--any-user");
+    spawn.argv.insert(spawn.argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+    spawn.logPath = options_.logPath;
+    if (child_.spawn(spawn, &why) != ChildProcess::Spawn::kStarted) return false;
 
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + toDuration(options_.readyTimeoutSeconds);
-    while (line.find('\n') == std::string::npos) {
-      int wait = remainingMs(deadline);
-      pollfd p{stdoutRead_, POLLIN, 0};
-      if (wait <= 0 || ::poll(&p, 1, wait) <= 0) {
-        why = "no ready line within " + std::to_string(options_.readyTimeoutSeconds) + " s";
-        kill();
-        return false;
-      }
-      char buffer[512];
-      ssize_t n = ::read(stdoutRead_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<size_t>(n));
+    if (child_.readLine(line, tessaroo::testing::deadlineAfter(options_.readyTimeoutSeconds)) ==
+        ChildProcess::Read::kTimedOut) {
+      why = "no ready line within " + std::to_string(options_.readyTimeoutSeconds) + " s";
+      kill();
+      return false;
     }
-    line = line.substr(0, line.find('\n'));
     const std::string ready = "picture-host ready ";
     if (line.rfind(ready, 0) != 0) {
-      if (!waitExit(5.0)) kill();
-      closePipes();
+      if (!child_.waitExit(5.0)) kill();
+      child_.closePipes();
       why = "host did not start (" + (line.empty() ? std::string("no output") : line) + ")";
       return false;
     }
@@ -294,33 +225,8 @@ class PictureHostProcess {
     return true;
   }
 
-  bool waitExit(double seconds) {
-    if (pid_ <= 0) return true;
-    auto deadline = std::chrono::steady_clock::now() + toDuration(seconds);
-    while (true) {
-      int status = 0;
-      pid_t r = ::waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || r < 0) {
-        exitStatus_ = status;
-        pid_ = -1;
-        return true;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      ::poll(nullptr, 0, 5);  // a short pause between checks of the child's state
-    }
-  }
-
-  void closePipes() {
-    if (stdinWrite_ >= 0) ::close(stdinWrite_);
-    if (stdoutRead_ >= 0) ::close(stdoutRead_);
-    stdinWrite_ = stdoutRead_ = -1;
-  }
-
   PictureHostOptions options_;
-  pid_t pid_ = -1;
-  int exitStatus_ = 0;
-  int stdinWrite_ = -1;
-  int stdoutRead_ = -1;
+  ChildProcess child_;
   uint16_t port_ = 0;
 };
 
