@@ -17,6 +17,9 @@
 #ifdef TESSAROO_RUNNER_HAS_HUB
 #include "HubHooks.h"
 #endif
+#ifdef TESSAROO_RUNNER_HAS_ONLINE
+#include "OnlineHooks.h"
+#endif
 
 #ifndef TESSAROO_RESOURCES_DIR
 #define TESSAROO_RESOURCES_DIR ""
@@ -128,6 +131,9 @@ int main(int argc, char** argv) {
   // The JVM must run before the launch, which asks the Java side for the session.
   runner::installHubHooks(trace, scenario);
 #endif
+#ifdef TESSAROO_RUNNER_HAS_ONLINE
+  runner::installOnlineHooks(trace, scenario);
+#endif
   bool ok = args.scenario.empty() ? scenario.parse(runner::defaultSession()) : scenario.load(args.scenario);
   if (!ok) {
     std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
@@ -162,6 +168,10 @@ int main(int argc, char** argv) {
   if (engine::Headless::hasEnded()) trace.note("application ended");
   trace.note(ok ? "scenario done" : "error: " + scenario.error());
 
+#ifdef TESSAROO_RUNNER_HAS_ONLINE
+  // Before the engine goes: the client's update runs on the engine's scheduler.
+  runner::stopOnlineServices();
+#endif
   engine::Headless::shutdown();
 #ifdef TESSAROO_RUNNER_HAS_HUB
   runner::stopHubServices();
