@@ -15,8 +15,6 @@ namespace {
 const char* const kGreenButton = "button_Green.png";
 const char* const kRedButton = "button_Red.png";
 const char* const kTouchKey = "setTouche";
-const Color3B kTitleColour(166, 166, 166);
-const Color3B kCaptionColour(96, 56, 19);
 const Color3B kWhite(255, 255, 255);
 constexpr float kOptionFontSize = 40.0f;
 constexpr float kFirstOptionX = 370.0f;
@@ -33,25 +31,12 @@ void showPicture(Sprite* button, const char* picture) {
 }  // namespace
 
 Scene* CreateRoomOption::createScene() {
-  Scene* scene = Scene::create();
-  if (CreateRoomOption* layer = create()) {
-    scene->addChild(layer);
-  } else {
-    log("CreateRoomOption: the table creation scene could not be built");
-  }
-  return scene;
+  CreateRoomOption* layer = create();
+  if (!layer) log("CreateRoomOption: the table creation scene could not be built");
+  return shell::sceneWithLayer(layer);
 }
 
-CreateRoomOption* CreateRoomOption::create() {
-  CreateRoomOption* layer = new (std::nothrow) CreateRoomOption();
-  if (!layer) return nullptr;
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+CreateRoomOption* CreateRoomOption::create() { return shell::initOrRelease(new (std::nothrow) CreateRoomOption()); }
 
 CreateRoomOption::CreateRoomOption() : _frame(this) {}
 
@@ -59,26 +44,15 @@ CreateRoomOption::~CreateRoomOption() = default;
 
 bool CreateRoomOption::init() {
   if (!Layer::init()) return false;
-  setTouchMode(Touch::DispatchMode::ALL_AT_ONCE);
-  setTouchEnabled(true);
-  // Superseded by the caller's own replacement in this same frame.
-  shell::runEntryGuard();
+  online_menu::startMenu(this);
 
-  const float r = shell::widthRatio();
   background = shell::addBackground(this);
-  online_menu::addLabel(this, "Create Online Game", 60.0f, kTitleColour, r, 384.0f, 830.0f);
-  online_menu::addLabel(this, online_menu::greetingText(strUserName), 24.0f, kWhite, r, 384.0f, 780.0f);
+  online_menu::addHeading(this, "Create Online Game");
   const auto onPress = [this](Ref* sender) { menuLevel(sender); };
   backItem = online_menu::addImageButton(this, "BackButton.png", kBackTag, 110.0f, 160.0f, onPress, &backMenu);
   createItem = online_menu::addImageButton(this, "Button.png", kCreateTag, 384.0f, 250.0f, onPress, &createMenu);
-  online_menu::addCaption(createItem, "Create Game", 30.0f, kCaptionColour);
-
-  titleSprite = Sprite::create("Title_1.png");
-  if (titleSprite) {
-    titleSprite->setScale(r * 0.5f);
-    titleSprite->setPosition(shell::designPoint(384.0f, 920.0f));
-    addChild(titleSprite);
-  }
+  online_menu::addCaption(createItem, "Create Game", 30.0f, online_menu::kCaptionColour);
+  titleSprite = online_menu::addTitlePicture(this);
 
   CreateOptions();
 

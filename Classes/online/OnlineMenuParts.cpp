@@ -1,10 +1,39 @@
 #include "OnlineMenuParts.h"
 
+#include "shell/GameGlobals.h"
 #include "shell/SceneFrame.h"
 
 using namespace engine;
 
 namespace online_menu {
+
+namespace {
+const Color3B kTitleColour(166, 166, 166);
+const Color3B kGreetingColour(255, 255, 255);
+}  // namespace
+
+const Color3B kCaptionColour(96, 56, 19);
+
+void startMenu(Layer* layer) {
+  layer->setTouchMode(Touch::DispatchMode::ALL_AT_ONCE);
+  layer->setTouchEnabled(true);
+  shell::runEntryGuard();
+}
+
+void addHeading(Node* parent, const std::string& title) {
+  const float r = shell::widthRatio();
+  addLabel(parent, title, 60.0f, kTitleColour, r, 384.0f, 830.0f);
+  addLabel(parent, greetingText(strUserName), 24.0f, kGreetingColour, r, 384.0f, 780.0f);
+}
+
+Sprite* addTitlePicture(Node* parent) {
+  Sprite* title = Sprite::create("Title_1.png");
+  if (!title) return nullptr;
+  title->setScale(shell::widthRatio() * 0.5f);
+  title->setPosition(shell::designPoint(384.0f, 920.0f));
+  parent->addChild(title);
+  return title;
+}
 
 std::string greetingText(const std::string& userName) {
   return "Signed in as : " + (userName.empty() ? std::string("_____") : userName);

@@ -34,8 +34,8 @@ struct Message {
   int cell = 0;  // PlayerMove only
   int type = 0;  // PlayerMove only
   std::string line;        // ChatLine: the shown line
-  std::vector<int> cards;  // CardInfo: the pieces of the list, 0 for an empty or non-numeric piece
-  bool cardsValid = true;  // CardInfo: every piece is a card number 1..52 and they are few enough
+  std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
+  bool cardsValid = true;  // CardInfo: every entry is a card number 1..52 and they are few enough
 };
 
 // Decodes a received text by its first character ("m", "z", anything else a move).
@@ -45,8 +45,8 @@ std::string encodeMove(int seat, int next, int cell, int type);
 std::string encodeCardInfo(int seat, const std::vector<int>& cards);
 std::string encodeChatLine(int seat, const std::string& line);
 
-// A CardInfo list split as a reader of comma-terminated pieces does: a trailing comma gives no
-// last piece, two commas in a row an empty one (read as 0).
+// A CardInfo list split as a reader of comma-terminated entries does: a trailing comma gives no
+// last entry, two commas in a row an empty one (read as 0).
 std::vector<int> splitCardList(const std::string& list);
 
 // TableSetup. read* is true only for design 1..2 and players 2..4.

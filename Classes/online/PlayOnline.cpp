@@ -15,8 +15,6 @@ namespace {
 
 const char* const kModePicture = "LevelBG.png";
 const char* const kTouchKey = "setTouche";
-const Color3B kTitleColour(166, 166, 166);
-const Color3B kCaptionColour(96, 56, 19);
 
 struct ModeButton {
   const char* caption;
@@ -33,25 +31,12 @@ const ModeButton kModes[3] = {
 }  // namespace
 
 Scene* PlayOnline::createScene() {
-  Scene* scene = Scene::create();
-  if (PlayOnline* layer = create()) {
-    scene->addChild(layer);
-  } else {
-    log("PlayOnline: the online menu could not be built");
-  }
-  return scene;
+  PlayOnline* layer = create();
+  if (!layer) log("PlayOnline: the online menu could not be built");
+  return shell::sceneWithLayer(layer);
 }
 
-PlayOnline* PlayOnline::create() {
-  PlayOnline* layer = new (std::nothrow) PlayOnline();
-  if (!layer) return nullptr;
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+PlayOnline* PlayOnline::create() { return shell::initOrRelease(new (std::nothrow) PlayOnline()); }
 
 PlayOnline::PlayOnline() : _frame(this) {}
 
@@ -59,41 +44,25 @@ PlayOnline::~PlayOnline() = default;
 
 bool PlayOnline::init() {
   if (!Layer::init()) return false;
-  setTouchMode(Touch::DispatchMode::ALL_AT_ONCE);
-  setTouchEnabled(true);
-  // Superseded by the caller's own replacement in this same frame.
-  shell::runEntryGuard();
-
-  const float r = shell::widthRatio();
-  const float s = shell::averageScale();
+  online_menu::startMenu(this);
 
   background = shell::addBackground(this);
-  online_menu::addLabel(this, "Play Online", 60.0f, kTitleColour, r, 384.0f, 830.0f);
-  online_menu::addLabel(this, online_menu::greetingText(strUserName), 24.0f, Color3B(255, 255, 255), r, 384.0f,
-                        780.0f);
+  online_menu::addHeading(this, "Play Online");
   backItem = online_menu::addImageButton(
       this, "BackButton.png", kBack, 110.0f, 160.0f, [this](Ref* sender) { menuLevel(sender); }, &backMenu);
+  titleSprite = online_menu::addTitlePicture(this);
 
-  titleSprite = Sprite::create("Title_1.png");
-  if (titleSprite) {
-    titleSprite->setScale(r * 0.5f);
-    titleSprite->setPosition(shell::designPoint(384.0f, 920.0f));
-    addChild(titleSprite);
-  }
-
+  const float s = shell::averageScale();
   for (int i = 0; i < 3; ++i) {
-    modeButtons[i] = Sprite::create(kModePicture);
-    if (!modeButtons[i]) continue;
-    modeButtons[i]->setScaleX(s);
-    modeButtons[i]->setScaleY(0.7f * s);
-    modeButtons[i]->setPosition(shell::designPoint(kModes[i].startX, kModes[i].y));
-    addChild(modeButtons[i]);
-  }
-  for (int i = 0; i < 3; ++i) modeLabels[i] = online_menu::addCaption(modeButtons[i], kModes[i].caption, 40.0f, kCaptionColour);
-
-  for (int i = 0; i < 3; ++i) {
-    if (!modeButtons[i]) continue;
-    modeButtons[i]->runAction(EaseBackInOut::create(
+    Sprite* button = Sprite::create(kModePicture);
+    if (!button) continue;
+    button->setScaleX(s);
+    button->setScaleY(0.7f * s);
+    button->setPosition(shell::designPoint(kModes[i].startX, kModes[i].y));
+    addChild(button);
+    modeButtons[i] = button;
+    modeLabels[i] = online_menu::addCaption(button, kModes[i].caption, 40.0f, online_menu::kCaptionColour);
+    button->runAction(EaseBackInOut::create(
         MoveTo::create(shell::kEntrySlideSeconds, shell::designPoint(384.0f, kModes[i].y))));
   }
 

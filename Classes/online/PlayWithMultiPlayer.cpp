@@ -41,20 +41,10 @@ std::string genRandom() {
 // [SECTION] Creation
 
 Scene* PlayWithMultiPlayer::createScene() {
-  Scene* scene = Scene::create();
-  if (PlayWithMultiPlayer* layer = create()) scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(create());
 }
 
-PlayWithMultiPlayer* PlayWithMultiPlayer::create() {
-  PlayWithMultiPlayer* layer = new PlayWithMultiPlayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+PlayWithMultiPlayer* PlayWithMultiPlayer::create() { return shell::initOrRelease(new PlayWithMultiPlayer()); }
 
 PlayWithMultiPlayer::PlayWithMultiPlayer() = default;
 

@@ -4,15 +4,7 @@
 
 using namespace engine;
 
-StartGameLayer* StartGameLayer::create() {
-  StartGameLayer* layer = new StartGameLayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+StartGameLayer* StartGameLayer::create() { return shell::initOrRelease(new StartGameLayer()); }
 
 bool StartGameLayer::init() {
   if (!LayerColor::initWithColor(Color4B(255, 255, 255, 255))) return false;

@@ -40,20 +40,10 @@ Scene* LevelOptionSelection::createScene(int gameType) {
     log("LevelOptionSelection: the options scene could not be built");
     return nullptr;
   }
-  Scene* scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(layer);
 }
 
-LevelOptionSelection* LevelOptionSelection::create() {
-  LevelOptionSelection* layer = new LevelOptionSelection();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+LevelOptionSelection* LevelOptionSelection::create() { return shell::initOrRelease(new LevelOptionSelection()); }
 
 LevelOptionSelection::LevelOptionSelection() : _frame(this) {}
 

@@ -20,20 +20,10 @@ Scene* LevelScreen::createScene() {
     log("LevelScreen: the mode scene could not be built");
     return nullptr;
   }
-  Scene* scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(layer);
 }
 
-LevelScreen* LevelScreen::create() {
-  LevelScreen* layer = new LevelScreen();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+LevelScreen* LevelScreen::create() { return shell::initOrRelease(new LevelScreen()); }
 
 LevelScreen::LevelScreen() : _frame(this) {}
 

@@ -83,14 +83,7 @@ bool Login_new::init() {
 
   const float wr = shell::widthRatio();
   const float s = shell::averageScale();
-  _background = Sprite::create(shell::kBackgroundPicture);
-  if (_background) {
-    _background->setPosition(shell::designPoint(384.0f, 512.0f));
-    _background->setScaleX(wr);
-    _background->setScaleY(shell::heightRatio());
-    _background->setOpacity(255);
-    layer->addChild(_background);
-  }
+  _background = shell::addBackground(layer);
 
   _textColor = Color3B(16, 109, 87);
 
@@ -153,9 +146,7 @@ bool Login_new::init() {
     }
     storeUserName();
     shell::playTapSound();
-    if (_left) return;
-    _left = true;
-    unschedule(kNavigationKey);
+    if (!beginLeave()) return;
     shell::replaceScene(RequestScene::create(), shell::Slide::FromBottom);
   }, nullptr);
   addButton(menu, "PlayButton_Main.png", "Play", 45, 0.0f, 317.0f, [this](Ref*) {
@@ -171,9 +162,7 @@ bool Login_new::init() {
     }
     storeUserName();
     shell::playTapSound();
-    if (_left) return;
-    _left = true;
-    unschedule(kNavigationKey);
+    if (!beginLeave()) return;
     shell::replaceScene(LevelScreen::createScene(), shell::Slide::FromBottom);
   }, nullptr);
   addButton(menu, "PlayButton_Main.png", "Play As Guest", 33, 0.0f, 212.0f, [this](Ref*) {
@@ -184,9 +173,7 @@ bool Login_new::init() {
     }
     isPlayAsGaust = true;
     shell::playTapSound();
-    if (_left) return;
-    _left = true;
-    unschedule(kNavigationKey);
+    if (!beginLeave()) return;
     shell::replaceScene(LevelOptionSelection::createScene(1), shell::Slide::FromBottom);
   }, nullptr);
 
@@ -294,10 +281,17 @@ void Login_new::menuLevel(Ref*) {
   shell::playTapSound();
   if (!_backItem) return;
   _backItem->setEnabled(false);
-  const float wr = shell::widthRatio();
-  _backItem->runAction(
-      Sequence::create(ScaleTo::create(0.2f, wr * 1.2f), ScaleTo::create(0.2f, wr), nullptr));
+  shell::runPressPulse(_backItem, shell::widthRatio());
   scheduleOnce([this](float dt) { goToLevel(dt); }, shell::kNavigationDelay, kNavigationKey);
+}
+
+// One press leads to one scene change: the first leave cancels a pending navigation back to
+// the title and every later one is refused. The caller builds the next scene only after.
+bool Login_new::beginLeave() {
+  if (_left) return false;
+  _left = true;
+  unschedule(kNavigationKey);
+  return true;
 }
 
 void Login_new::goToLevel(float) {

@@ -73,6 +73,7 @@ class Login_new : public engine::Scene {
   engine::MenuItemSprite* addButton(engine::Menu* menu, const char* picture, const char* text, float fontSize,
                                     float textOffsetX, float y, const engine::MenuCallback& callback,
                                     engine::Label** textLabel);
+  bool beginLeave();
 
   engine::Sprite* _background = nullptr;
   engine::Color3B _textColor;

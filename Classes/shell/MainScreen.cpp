@@ -19,20 +19,10 @@ Scene* MainScreen::createScene() {
     log("MainScreen: the title could not be built");
     return nullptr;
   }
-  Scene* scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(layer);
 }
 
-MainScreen* MainScreen::create() {
-  MainScreen* layer = new MainScreen();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+MainScreen* MainScreen::create() { return shell::initOrRelease(new MainScreen()); }
 
 MainScreen::MainScreen() : _frame(this) {}
 

@@ -1,5 +1,6 @@
 #include "RequestCell.h"
 
+#include "SceneFrame.h"
 #include "social/facebook/AppRequests.h"
 #include "social/facebook/GraphUser.h"
 #include "social/facebook/PhotoLoader.h"
@@ -24,15 +25,7 @@ Label* makeLabel(const Size& box, TextHAlignment alignment) {
 
 }  // namespace
 
-RequestCell* RequestCell::create() {
-  RequestCell* cell = new RequestCell();
-  if (!cell->init()) {
-    cell->release();
-    return nullptr;
-  }
-  cell->autorelease();
-  return cell;
-}
+RequestCell* RequestCell::create() { return shell::initOrRelease(new RequestCell()); }
 
 RequestCell::~RequestCell() = default;
 

@@ -15,6 +15,14 @@ const char* const kMenuFont = "fonts/Marker Felt.ttf";
 const char* const kTapSound = "button_tap.mp3";
 const char* const kBackgroundPicture = "main-screen-bg.png";
 
+// ---- Creation -------------------------------------------------------------------------
+
+engine::Scene* sceneWithLayer(engine::Node* layer) {
+  engine::Scene* scene = engine::Scene::create();
+  if (layer) scene->addChild(layer);
+  return scene;
+}
+
 // ---- Design frame ---------------------------------------------------------------------
 
 float widthRatio() { return engine::Director::getInstance()->getWinSize().width / kDesignWidth; }

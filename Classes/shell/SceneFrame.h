@@ -15,6 +15,25 @@
 
 namespace shell {
 
+// ---- Creation -------------------------------------------------------------------------
+
+// The second step of a scene or layer's static create(): takes a node just made with new
+// (nullptr passes through), runs its init() and hands it to the autorelease pool, or
+// releases it and returns nullptr when init() fails.
+template <typename T>
+T* initOrRelease(T* node) {
+  if (!node) return nullptr;
+  if (!node->init()) {
+    node->release();
+    return nullptr;
+  }
+  node->autorelease();
+  return node;
+}
+
+// A new scene holding layer as its only child; for a nullptr layer, an empty scene.
+engine::Scene* sceneWithLayer(engine::Node* layer);
+
 // ---- Design frame ---------------------------------------------------------------------
 
 constexpr float kDesignWidth = 768.0f;

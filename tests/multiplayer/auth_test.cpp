@@ -34,7 +34,7 @@ TEST(CloudCrypto, Sha1KnownAnswers) {
     sha.GetHash(digest);
     EXPECT_EQ(hexDigest(digest), c.digest) << c.text;
   }
-  // In pieces, and again after a reset.
+  // In parts, and again after a reset.
   Cloud::CSHA1 sha;
   sha.Update(reinterpret_cast<const unsigned char*>("zz"), 2);
   sha.Reset();

@@ -160,7 +160,7 @@ TEST_F(CloudLookup, ABodyInSeveralChunksIsParsedWhole) {
   answer = [](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
       sink.write("{\"addr", 6);
-      // Let the first piece leave on its own before the rest.
+      // Let the first chunk leave on its own before the rest.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       sink.write("ess\":\"127.0.0.8\"}", 17);
       sink.done();

@@ -266,8 +266,8 @@ TEST_F(CloudService, EveryNotificationReachesTheListener) {
 TEST_F(CloudService, SplitAndDelayedFramesArriveWhole) {
   connected();
   ASSERT_EQ(service.command("split 3 1 alice").rfind("ok", 0), 0u);
-  ASSERT_EQ(service.command(R"(notify alice 9 {"chat":"split into pieces","sender":"bob","locid":1})").rfind("ok", 0), 0u);
-  EXPECT_EQ(heard(1), Lines{"chat split into pieces,bob,1,false,0"});
+  ASSERT_EQ(service.command(R"(notify alice 9 {"chat":"split into parts","sender":"bob","locid":1})").rfind("ok", 0), 0u);
+  EXPECT_EQ(heard(1), Lines{"chat split into parts,bob,1,false,0"});
   ASSERT_EQ(service.command("split 0 0").rfind("ok", 0), 0u);
   ASSERT_EQ(service.command("delay 50 alice").rfind("ok", 0), 0u);
   ASSERT_EQ(service.command(R"(notify alice 12 {"sender":"bob","chat":"late"})").rfind("ok", 0), 0u);

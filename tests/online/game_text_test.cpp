@@ -58,7 +58,7 @@ TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
       {"z0c2i5,17,33", 2, {5, 17, 33}, true},
       {"z0c2i", 2, {}, true},
       {"z0c2i5,17,", 2, {5, 17}, true},
-      {"z0c2i5,,9", 2, {5, 0, 9}, false},    // an empty piece is no card
+      {"z0c2i5,,9", 2, {5, 0, 9}, false},    // an empty entry is no card
       {"z0c2i5,53", 2, {5, 53}, false},      // beyond the 52 cards
       {"z0c2i-1", 2, {-1}, false},
       {"z0c2i1,2,3,4,5,6,7,8,9,10", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},  // more than any hand

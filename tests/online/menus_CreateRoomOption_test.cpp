@@ -165,30 +165,7 @@ TEST_F(OnlineMenuCreateTableTest, TheBackKeyReturnsAtOnceAndCancelsAPendingCreat
 }
 
 TEST_F(OnlineMenuCreateTableTest, TheEntryGuardsHubRequestIsSupersededByTheCaller) {
-  const struct {
-    const char* name;
-    int totalLife;
-    bool login;
-    bool guest;
-    int guestLife;
-    bool fires;
-  } cases[] = {
-      {"no lives, signed out", 0, false, false, 1, true},
-      {"no lives, signed in", 0, true, false, 1, false},
-      {"guest without a life", 5, false, true, 0, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TotalLife = c.totalLife;
-    isLogin = c.login;
-    isPlayAsGaust = c.guest;
-    GuestLife = c.guestLife;
-    const int before = _hubRequests;
-    enterCreate();
-    EXPECT_EQ(_hubRequests - before, c.fires ? 1 : 0);
-    EXPECT_NE(creation(), nullptr);
-    EXPECT_FALSE(hubShown());
-  }
+  expectEntryGuardSuperseded<CreateRoomOption>([this] { enterCreate(); });
 }
 
 }  // namespace

@@ -25,12 +25,9 @@ class OnlineMenuFixture : public shelltest::ShellTest {
     launch();
   }
 
-  // The scene change every caller makes right after creating the scene.
+  // The caller's scene change, then a clean log for what the scene does next.
   void enter(engine::Scene* scene) {
-    ASSERT_NE(scene, nullptr);
-    shell::replaceScene(scene, shell::Slide::FromBottom);
-    settle();
-    clearEffects();
+    ShellTest::enter(scene);
     engine::Log::clear();
   }
   void enterMenu() { enter(PlayOnline::createScene()); }
@@ -45,12 +42,6 @@ class OnlineMenuFixture : public shelltest::ShellTest {
     TotalLife = lives;
   }
 
-  // One frame after a navigation fired, the director has started the requested slide.
-  template <typename Slide>
-  bool slidingIn() {
-    frame();
-    return dynamic_cast<Slide*>(running()) != nullptr;
-  }
   // The online game was asked for through the given slide (in a build without the online
   // game, its absence was logged instead).
   template <typename Slide>

@@ -174,31 +174,7 @@ TEST_F(OnlineMenuTest, OtherKeysAreLoggedAndIgnored) {
 }
 
 TEST_F(OnlineMenuTest, TheEntryGuardsHubRequestIsSupersededByTheCaller) {
-  const struct {
-    const char* name;
-    int totalLife;
-    bool login;
-    bool guest;
-    int guestLife;
-    bool fires;
-  } cases[] = {
-      {"no lives, signed out", 0, false, false, 1, true},
-      {"no lives, signed in", 0, true, false, 1, false},
-      {"guest without a life", 5, false, true, 0, true},
-      {"guest with a life", 0, false, true, 1, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TotalLife = c.totalLife;
-    isLogin = c.login;
-    isPlayAsGaust = c.guest;
-    GuestLife = c.guestLife;
-    const int before = _hubRequests;
-    enterMenu();
-    EXPECT_EQ(_hubRequests - before, c.fires ? 1 : 0);
-    EXPECT_NE(menu(), nullptr) << "the online menu is shown all the same";
-    EXPECT_FALSE(hubShown());
-  }
+  expectEntryGuardSuperseded<PlayOnline>([this] { enterMenu(); });
 }
 
 TEST_F(OnlineMenuTest, TheLeaveGuardSendsEveryPressToTheHubAndKeepsTheMode) {

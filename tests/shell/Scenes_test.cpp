@@ -27,22 +27,8 @@ class SceneTest : public ShellTest {
     launch();
   }
 
-  // The scene change a caller makes right after creating the scene, as the hub's buttons do.
-  void enter(engine::Scene* scene) {
-    ASSERT_NE(scene, nullptr);
-    shell::replaceScene(scene, shell::Slide::FromBottom);
-    settle();
-    clearEffects();
-  }
   void enterMode() { enter(LevelScreen::createScene()); }
   void enterOptions(int gameType = 1) { enter(LevelOptionSelection::createScene(gameType)); }
-
-  // One frame after a navigation fires, the director has started the requested slide.
-  template <typename Slide>
-  bool slidingIn() {
-    frame();
-    return dynamic_cast<Slide*>(running()) != nullptr;
-  }
 
   engine::Layer* shownMenuLayer() {
     if (auto* layer = shownLayer<MainScreen>()) return layer;
@@ -495,32 +481,7 @@ TEST_F(OptionsTest, TheBackKeyDuringTheWaitCancelsTheGame) {
 }
 
 TEST_F(OptionsTest, TheEntryGuardsHubRequestIsSupersededByTheCaller) {
-  const struct {
-    const char* name;
-    int totalLife;
-    bool login;
-    bool guest;
-    int guestLife;
-    bool fires;
-  } cases[] = {
-      {"no lives, signed out", 0, false, false, 1, true},
-      {"no lives, signed in", 0, true, false, 1, false},
-      {"guest without a life", 5, false, true, 0, true},
-      {"guest with a life", 0, false, true, 1, false},
-      {"lives, signed out", 3, false, false, 1, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TotalLife = c.totalLife;
-    isLogin = c.login;
-    isPlayAsGaust = c.guest;
-    GuestLife = c.guestLife;
-    const int before = _hubRequests;
-    enterOptions();
-    EXPECT_EQ(_hubRequests - before, c.fires ? 1 : 0);
-    EXPECT_NE(options(), nullptr) << "the options scene is shown all the same";
-    EXPECT_FALSE(hubShown());
-  }
+  expectEntryGuardSuperseded<LevelOptionSelection>([this] { enterOptions(); });
 }
 
 TEST_F(OptionsTest, TheLeaveGuardSendsAPlayerWithoutLivesToTheHub) {

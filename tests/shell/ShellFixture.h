@@ -12,9 +12,27 @@
 
 #include "engine/engine.h"
 #include "shell/GameGlobals.h"
+#include "shell/SceneFrame.h"
 #include "shell/SceneTargets.h"
 
 namespace shelltest {
+
+// A lives and sign-in state, and whether the entry form of the lives guard fires for it.
+struct LivesState {
+  const char* name;
+  int totalLife;
+  bool login;
+  bool guest;
+  int guestLife;
+  bool entryGuardFires;
+};
+inline constexpr LivesState kEntryGuardCases[] = {
+    {"no lives, signed out", 0, false, false, 1, true},
+    {"no lives, signed in", 0, true, false, 1, false},
+    {"guest without a life", 5, false, true, 0, true},
+    {"guest with a life", 0, false, true, 1, false},
+    {"lives, signed out", 3, false, false, 1, false},
+};
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -74,6 +92,13 @@ class ShellTest : public ::testing::Test {
 
   engine::UserDefault* defaults() { return engine::UserDefault::getInstance(); }
 
+  void setLives(const LivesState& state) {
+    TotalLife = state.totalLife;
+    isLogin = state.login;
+    isPlayAsGaust = state.guest;
+    GuestLife = state.guestLife;
+  }
+
   // ---- Time and input ----
 
   void advance(double seconds) { engine::Headless::advance(seconds); }
@@ -88,6 +113,14 @@ class ShellTest : public ::testing::Test {
 
   // Lets the slides end and every pending transition finish.
   void settle() { advance(1.5); }
+
+  // The scene change a caller makes right after creating the scene, as the hub's buttons do.
+  void enter(engine::Scene* scene) {
+    ASSERT_NE(scene, nullptr);
+    shell::replaceScene(scene, shell::Slide::FromBottom);
+    settle();
+    clearEffects();
+  }
 
   // ---- What the player sees ----
 
@@ -113,6 +146,28 @@ class ShellTest : public ::testing::Test {
   template <typename T>
   bool slidingFrom() {
     return dynamic_cast<T*>(running()) != nullptr;
+  }
+  // One frame after a navigation fired, the director has started the requested slide.
+  template <typename Slide>
+  bool slidingIn() {
+    frame();
+    return slidingFrom<Slide>();
+  }
+
+  // For every entry-guard case: entering the scene (enterScene creates it and makes the
+  // caller's own replacement) asks for the hub exactly when the guard fires, and the
+  // created scene, with its Layer, is shown all the same.
+  template <typename Layer, typename Enter>
+  void expectEntryGuardSuperseded(Enter enterScene) {
+    for (const LivesState& state : kEntryGuardCases) {
+      SCOPED_TRACE(state.name);
+      setLives(state);
+      const int before = _hubRequests;
+      enterScene();
+      EXPECT_EQ(_hubRequests - before, state.entryGuardFires ? 1 : 0);
+      EXPECT_NE(shownLayer<Layer>(), nullptr) << "the created scene is shown all the same";
+      EXPECT_FALSE(hubShown());
+    }
   }
 
   std::vector<std::string> effects() {

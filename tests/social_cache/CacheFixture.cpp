@@ -35,19 +35,7 @@ void CacheTest::SetUp() {
   }
 }
 
-void CacheTest::setUpStandIn() {
-  StandIn::reset();
-  StandIn::addAccount(kAda, "Ada Lovelace", "Ada", "Lovelace", true);
-  StandIn::addAccount(kBen, "Ben Okri", "Ben", "Okri", true);
-  StandIn::addAccount(kCy, "Cy Twombly", "Cy", "Twombly", true);
-  StandIn::addAccount(kDi, "Di Prima", "Di", "Prima", false);
-  StandIn::addAccount(kEve, "Eve Arden", "Eve", "Arden", true);
-  StandIn::addFriendship(kAda, kBen);
-  StandIn::addFriendship(kAda, kCy);
-  StandIn::addFriendship(kAda, kDi);
-  StandIn::addFriendship(kEve, kBen);
-  StandIn::setLoginAccount(kAda);
-}
+void CacheTest::setUpStandIn() { socialcast::resetStandInToCast(); }
 
 void CacheTest::startEngine() {
   engine::HeadlessOptions options;

@@ -13,6 +13,7 @@
 #include "engine/Value.h"
 #include "social/facebook/Facebook.h"
 #include "social/facebook/Session.h"
+#include "social_facebook/StandInCast.h"
 #include "support/TempDir.h"
 #include "tessaroo/java/JavaVm.h"
 #include "tessaroo/java/StandIn.h"
@@ -21,13 +22,12 @@ namespace cachetest {
 
 using tessaroo::java::StandIn;
 
-// Ada signs in; Ben and Cy are her friends who play, Di a friend who does not; Eve is another
-// player on the same device, a friend of Ben's.
-constexpr const char* kAda = "1001";
-constexpr const char* kBen = "1002";
-constexpr const char* kCy = "1003";
-constexpr const char* kDi = "1004";
-constexpr const char* kEve = "1005";
+// The accounts of every test.
+using socialcast::kAda;
+using socialcast::kBen;
+using socialcast::kCy;
+using socialcast::kDi;
+using socialcast::kEve;
 
 class CacheTest : public ::testing::Test {
  protected:

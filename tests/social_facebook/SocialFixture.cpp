@@ -27,17 +27,7 @@ void SocialTest::SetUp() {
   ASSERT_TRUE(social::jni::Helper::registerNatives(tessaroo::java::JavaVm::env()));
   engine::Log::clear();
   tessaroo::java::JavaVm::clearOutput();
-  StandIn::reset();
-  StandIn::addAccount(kAda, "Ada Lovelace", "Ada", "Lovelace", true);
-  StandIn::addAccount(kBen, "Ben Okri", "Ben", "Okri", true);
-  StandIn::addAccount(kCy, "Cy Twombly", "Cy", "Twombly", true);
-  StandIn::addAccount(kDi, "Di Prima", "Di", "Prima", false);
-  StandIn::addAccount(kEve, "Eve Arden", "Eve", "Arden", true);
-  StandIn::addFriendship(kAda, kBen);
-  StandIn::addFriendship(kAda, kCy);
-  StandIn::addFriendship(kAda, kDi);
-  StandIn::addFriendship(kEve, kBen);
-  StandIn::setLoginAccount(kAda);
+  socialcast::resetStandInToCast();
   tessaroo::java::JavaVm::installFrameHook();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInCast.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "social/facebook/Session.h"
@@ -19,13 +20,12 @@ namespace socialtest {
 
 using tessaroo::java::StandIn;
 
-// The accounts of every test: Ada signs in; Ben and Cy are her friends who play, Di a friend
-// who does not.
-constexpr const char* kAda = "1001";
-constexpr const char* kBen = "1002";
-constexpr const char* kCy = "1003";
-constexpr const char* kDi = "1004";
-constexpr const char* kEve = "1005";  // not Ada's friend; a second player on the same device
+// The accounts of every test.
+using socialcast::kAda;
+using socialcast::kBen;
+using socialcast::kCy;
+using socialcast::kDi;
+using socialcast::kEve;
 
 class SocialTest : public ::testing::Test {
  protected:
