@@ -136,10 +136,23 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return 3;
   }
+  std::thread listener([&server] { server.listen_after_bind(); });
+  // server.stop() reaches only a server that runs: an early stop (stdin closed at once) would
+  // otherwise leave the listener accepting for ever. Say ready once it runs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!server.is_running()) {
+    std::printf("picture-host bind-failed\n");
+    std::fflush(stdout);
+    server.stop();
+    listener.join();
+    return 3;
+  }
   std::printf("picture-host ready address=%s port=%d\n", options.address.c_str(), port);
   std::fflush(stdout);
 
-  std::thread listener([&server] { server.listen_after_bind(); });
   std::thread signalWatcher([&host, &signals] { watchSignals(host, signals); });
   std::thread stdinWatcher;
   if (options.exitOnStdinEof) stdinWatcher = std::thread([&host] { watchStdin(host); });
