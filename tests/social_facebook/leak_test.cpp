@@ -1,6 +1,8 @@
 // No JNI local reference outlives a call of the bridge: a thousand requests, dialogs and share
-// dialogs made from the native side's own frame, with -Xcheck:jni watching the frame's count.
+// dialogs made from the native side's own frame, with the thread's local references counted
+// through the VM's tool interface before and after.
 
+#include "LocalReferences.h"
 #include "SocialFixture.h"
 #include "social/facebook/Dialog.h"
 #include "social/facebook/GraphObject.h"
@@ -23,36 +25,30 @@ class SocialJniLeak : public SocialTest {
     }
     return false;
   }
-
-  // Whether this VM's -Xcheck:jni reports a native frame that holds more local references than
-  // it asked for: the check of the next test rests on it. Some JDK 17 updates no longer report
-  // it for a thread that calls in from native code.
-  static bool vmReportsLeakingFrames() {
-    JNIEnv* env = JavaVm::env();
-    if (env->PushLocalFrame(16) != JNI_OK) return false;
-    for (int i = 0; i < 200; ++i) env->NewStringUTF("leak");
-    env->PopLocalFrame(nullptr);
-    bool reported = vmWarnedAboutLocalRefs();
-    JavaVm::clearOutput();  // the warning, if any, was the probe's point
-    return reported;
-  }
 };
 
-// The check itself: where the VM can see it, a native frame that leaks is reported.
-TEST_F(SocialJniLeak, TheVmReportsAFrameThatLeaks) {
-  ASSERT_TRUE(JavaVm::checkingJni()) << "the fixture starts the VM with -Xcheck:jni";
-  if (!vmReportsLeakingFrames()) GTEST_SKIP() << "this VM's -Xcheck:jni does not report leaking frames";
-  SUCCEED();
+// The count itself: a frame that makes 200 local references shows 200 more, and none once popped.
+TEST_F(SocialJniLeak, TheCountSeesAFrameThatLeaks) {
+  long before = countLocalReferences();
+  if (before < 0) GTEST_SKIP() << "this VM's tool interface cannot count JNI local references";
+  JNIEnv* env = JavaVm::env();
+  ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
+  for (int i = 0; i < 200; ++i) ASSERT_NE(env->NewStringUTF("leak"), nullptr);
+  EXPECT_EQ(countLocalReferences(), before + 200);
+  env->PopLocalFrame(nullptr);
+  EXPECT_EQ(countLocalReferences(), before);
+  JavaVm::clearOutput();  // -Xcheck:jni may report the frame's overrun: it was the point
 }
 
 TEST_F(SocialJniLeak, AThousandCallsLeaveNoLocalReference) {
   ASSERT_TRUE(JavaVm::checkingJni()) << "the fixture starts the VM with -Xcheck:jni";
-  if (!vmReportsLeakingFrames()) GTEST_SKIP() << "this VM's -Xcheck:jni does not report leaking frames";
+  if (countLocalReferences() < 0) GTEST_SKIP() << "this VM's tool interface cannot count JNI local references";
   social::facebook::Session* session = signIn();
   ASSERT_NE(session, nullptr);
   JNIEnv* env = JavaVm::env();
   ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
   JavaVm::clearOutput();
+  long before = countLocalReferences();
 
   engine::ValueMap nested;
   nested["inner"] = engine::Value("x");
@@ -85,6 +81,7 @@ TEST_F(SocialJniLeak, AThousandCallsLeaveNoLocalReference) {
   frame(3);
   EXPECT_EQ(answers, 1000 + 100 + 100);
   EXPECT_EQ(social::facebook::WebDialog::shownCount(), dialogs);
+  EXPECT_EQ(countLocalReferences(), before) << "local references outlived the calls";
   env->PopLocalFrame(nullptr);
   EXPECT_FALSE(vmWarnedAboutLocalRefs()) << JavaVm::output().front();
 }
