@@ -1,23 +1,21 @@
 #include "PlayWithComputer.h"
 
+#include "board/BoardView.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kOwnerOverlay = "dummyCard";
-const char* const kLineOverlay = "completeCard";
-const char* const kChipPicture = "completeCard1";
-const char* const kOverlayPicture = "Card_Black.png";
+using board::kChipPicture;
+using board::kLineOverlay;
+using board::kMatchZ;
+using board::kOwnerOverlay;
+using board::kWildTargetZ;
 const char* const kComputerMoveKey = "ComputerPlay";
 const char* const kTouchKey = "setTouche";
 const char* const kWinnerMessage = "Winner Message";
 constexpr int kMenuTag = 4;
-constexpr int kRestZ = 1;
-constexpr int kShadeZ = 5;
-constexpr int kWildTargetZ = 10;
-constexpr int kMatchZ = 50;
 
 board::Rgb toRgb(const Color3B& c) { return board::Rgb{c.r, c.g, c.b}; }
 
@@ -42,20 +40,10 @@ int drawAdmissible(Admits admits) {
 Scene* PlayWithComputer::createScene() {
   PlayWithComputer* layer = create();
   if (!layer) return nullptr;
-  Scene* scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(layer);
 }
 
-PlayWithComputer* PlayWithComputer::create() {
-  PlayWithComputer* layer = new PlayWithComputer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+PlayWithComputer* PlayWithComputer::create() { return shell::initOrRelease(new PlayWithComputer()); }
 
 PlayWithComputer::PlayWithComputer() = default;
 PlayWithComputer::~PlayWithComputer() = default;
@@ -67,35 +55,16 @@ bool PlayWithComputer::init() {
   SelectedCard = 0;
   Background = shell::addBackground(this);
 
-  const float wr = shell::widthRatio();
   auto onMenu = [this](Ref* sender) { menuLevel(sender); };
   TopBackButton = MenuItemImage::create("btnBack.png", "btnBack.png", onMenu);
   TopReplayButton = MenuItemImage::create("btnSettings.png", "btnSettings.png", onMenu);
-  if (TopBackButton) {
-    TopBackButton->setScale(wr);
-    TopBackButton->setTag(3);
-    TopBackMenu = Menu::create(TopBackButton, nullptr);
-    TopBackMenu->setPosition(shell::designPoint(110, 960));
-    addChild(TopBackMenu, 3);
-  }
-  if (TopReplayButton) {
-    TopReplayButton->setScale(wr);
-    TopReplayButton->setTag(3);
-    TopReplayMenu = Menu::create(TopReplayButton, nullptr);
-    TopReplayMenu->setPosition(shell::designPoint(658, 960));
-    addChild(TopReplayMenu, 3);
-  }
+  board::addTopButton(this, TopBackButton, 3, 110, &TopBackMenu);
+  board::addTopButton(this, TopReplayButton, 3, 658, &TopReplayMenu);
 
   SetPlayerInfo();
   CreateBord();
 
-  Dustbin = Sprite::create("Dustbin.png");
-  if (Dustbin) {
-    Dustbin->setScale(wr);
-    Dustbin->setAnchorPoint(Vec2(0, 0));
-    Dustbin->setPosition(Vec2(kDustbinParkedX * wr, kDustbinY * wr));
-    addChild(Dustbin);
-  }
+  Dustbin = board::addDustbin(this, kDustbinParkedX, kDustbinY);
   IsDustbinShown = false;
   return true;
 }
@@ -111,25 +80,10 @@ void PlayWithComputer::CreateBord() {
   const float wr = shell::widthRatio();
   const float hr = shell::heightRatio();
 
-  TopBar = Sprite::create("bgDisplayBar.png");
-  if (TopBar) {
-    TopBar->setPosition(shell::designPoint(384, 960));
-    TopBar->setScale(wr, hr);
-    addChild(TopBar);
-  }
-  TurnBar = Sprite::create("bgDisplayBarInnerBarRed.png");
-  if (TurnBar) {
-    TurnBar->setPosition(shell::designPoint(384, 960));
-    TurnBar->setScale(wr, hr);
-    addChild(TurnBar);
-  }
-  TurnLabel = Label::createWithTTF("Your Turn.", shell::kMenuFont, 32);
-  if (TurnLabel) {
-    TurnLabel->setTextColor(Color4B(255, 255, 255, 255));
-    TurnLabel->setScale(wr, hr);
-    TurnLabel->setPosition(shell::designPoint(384, 960));
-    addChild(TurnLabel);
-  }
+  TopBar = board::addTopBar(this);
+  // Here the turn bar is fully opaque.
+  TurnBar = board::addTurnBar(this, false);
+  TurnLabel = board::addTurnLabel(this);
 
   std::string error;
   LayoutLoaded = board::loadLayout(board::kLayoutFile, Layout, error);
@@ -138,63 +92,22 @@ void PlayWithComputer::CreateBord() {
     return;
   }
 
-  BordLayer = LayerColor::create(Color4B(0, 0, 0, 0), 700 * wr, 700 * wr);
-  BordLayer->setPosition(Vec2(34 * wr, 204 * hr + I5_Height));
-  addChild(BordLayer);
-  BordShade = Sprite::create("BG_BLACK.png", Rect(0, 0, 700, 700));
-  if (BordShade) {
-    BordShade->setAnchorPoint(Vec2(0, 0));
-    BordShade->setScale(wr);
-    BordShade->setOpacity(100);
-    BordShade->setVisible(false);
-    BordLayer->addChild(BordShade, kShadeZ);
-  }
-  for (int s = 1; s <= NoOfPlayers; ++s) {
-    TurnMarker[s] = Sprite::create("Card_Round.png");
-    if (!TurnMarker[s]) continue;
-    TurnMarker[s]->setScale(wr);
-    TurnMarker[s]->setVisible(false);
-    BordLayer->addChild(TurnMarker[s], kShadeZ);
-  }
+  BordLayer = board::addBoardLayer(this);
+  BordShade = board::addBoardShade(BordLayer);
+  board::addSeatMarkers(BordLayer, NoOfPlayers, TurnMarker);
 
   for (int n = 1; n <= board::kBoardCells; ++n) {
-    const int row = board::rowOf(n);
-    const int column = board::columnOf(n);
     const std::string& name = Layout.CellName[board::kDesignX][n];
     Sprite* cell = Sprite::create(name + ".png");
-    Sprite* owner = Sprite::create(kOverlayPicture);
-    Sprite* line = Sprite::create(kOverlayPicture);
-    Sprite* chip = Sprite::create("Card_Complete_1.png");
-    Label* label = Label::createWithTTF(std::to_string(n), shell::kMenuFont, 24);
-    if (!cell || !owner || !line || !chip || !label) {
+    const board::CellParts parts = board::createCellParts(n);
+    if (!cell || !parts.complete()) {
       boardUnavailable("a picture or the font is missing for cell " + std::to_string(n));
       return;
     }
     CellCard[n] = cell;
-    cell->setScale(CardScale * wr);
-    cell->setPosition(Vec2((35 + 70 * (column - 1)) * wr, (35 + 70 * (row - 1)) * wr));
-    cell->setName(name);
-    cell->setTag(Layout.tagOf(name));
-    BordLayer->addChild(cell, kRestZ);
-    const Vec2 middle(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
-    owner->setName(kOwnerOverlay);
-    owner->setOpacity(0);
-    line->setName(kLineOverlay);
-    line->setTag(row);
-    line->setOpacity(0);
-    line->setVisible(false);
-    chip->setName(kChipPicture);
-    chip->setTag(column);
-    chip->setOpacity(0);
-    chip->setVisible(false);
-    label->setTextColor(Color4B(255, 0, 0, 255));
-    label->setOpacity(0);
-    for (Node* child : {static_cast<Node*>(owner), static_cast<Node*>(line), static_cast<Node*>(chip),
-                        static_cast<Node*>(label)}) {
-      child->setPosition(middle);
-      cell->addChild(child);
-    }
-    CellLabel[n] = label;
+    board::placeCell(BordLayer, cell, n, name, Layout.tagOf(name), CardScale);
+    board::attachCellParts(cell, n, parts);
+    CellLabel[n] = parts.label;
   }
   Layout.fillState(board::kDesignX, Board);
 
@@ -205,7 +118,6 @@ void PlayWithComputer::CreateBord() {
     addChild(HandBar);
   }
   NoOfCards = kHandSize;
-  const int x0 = (768 - NoOfCards * 100) / 2 + 50;
   for (int k = 1; k <= NoOfCards; ++k) {
     // The deal is plain: copies and wild pairs are not checked.
     const std::string& name = Layout.nameOf(engine::random(board::kLowestCard, board::kHighestCard));
@@ -214,21 +126,14 @@ void PlayWithComputer::CreateBord() {
       boardUnavailable("no picture for " + name);
       return;
     }
-    HandCard[k]->setScale(1.2f * wr);
-    HandCard[k]->setPosition(Vec2((x0 + 100 * (k - 1)) * wr, 140 * wr));
-    HandCard[k]->setName(name);
-    HandCard[k]->setTag(Layout.tagOf(name));
-    addChild(HandCard[k]);
+    board::placeHandCard(this, HandCard[k], board::handCardX(NoOfCards, k), name, Layout.tagOf(name));
   }
   BoardReady = true;
 }
 
 // [SECTION] Cells
 
-Sprite* PlayWithComputer::overlay(int cell, const char* name) const {
-  if (!board::isOnBoard(cell) || !CellCard[cell]) return nullptr;
-  return dynamic_cast<Sprite*>(CellCard[cell]->getChildByName(name));
-}
+Sprite* PlayWithComputer::overlay(int cell, const char* name) const { return board::cellChild(CellCard, cell, name); }
 
 void PlayWithComputer::setOwner(int cell, const Color3B& colour) {
   Board.Owner[cell] = toRgb(colour);
@@ -241,10 +146,7 @@ bool PlayWithComputer::isForeign(int cell) const {
   return owner && owner->getColor() == PlayerColor[ComputerPlayer];
 }
 
-void PlayWithComputer::rest(int cell) {
-  CellCard[cell]->setScale(CardScale * shell::widthRatio());
-  CellCard[cell]->setLocalZOrder(kRestZ);
-}
+void PlayWithComputer::rest(int cell) { board::restCell(BordLayer, CellCard[cell], CardScale); }
 
 void PlayWithComputer::raise(int cell, int z, float scale) {
   CellCard[cell]->setLocalZOrder(z);
@@ -252,12 +154,7 @@ void PlayWithComputer::raise(int cell, int z, float scale) {
   if (BordShade) BordShade->setVisible(true);
 }
 
-void PlayWithComputer::moveDustbin(float x) {
-  if (!Dustbin) return;
-  const float wr = shell::widthRatio();
-  Dustbin->stopAllActions();
-  Dustbin->runAction(MoveTo::create(0.5f, Vec2(x * wr, kDustbinY * wr)));
-}
+void PlayWithComputer::moveDustbin(float x) { board::moveDustbin(Dustbin, x, kDustbinY); }
 
 void PlayWithComputer::showTurnMarker(int seat, int cell) {
   if (!TurnMarker[seat]) return;
@@ -268,12 +165,7 @@ void PlayWithComputer::showTurnMarker(int seat, int cell) {
 
 // [SECTION] Draws and the hand
 
-board::Hand PlayWithComputer::currentHand() const {
-  board::Hand hand;
-  hand.size = NoOfCards;
-  for (int i = 1; i <= NoOfCards; ++i) hand.Card[i] = HandCard[i] ? HandCard[i]->getTag() : 0;
-  return hand;
-}
+board::Hand PlayWithComputer::currentHand() const { return board::handOf(HandCard, NoOfCards); }
 
 // Only the limits on copies apply here, not the count of occupied cells; once no number meets
 // them the game ends (a draw must not go on for ever).
@@ -295,10 +187,7 @@ void PlayWithComputer::ChangeCard(int slot) {
   const int c = RandomCard();
   if (c != 0 && slot >= 1 && slot <= NoOfCards && HandCard[slot]) {
     const std::string& name = Layout.nameOf(c);
-    HandCard[slot]->setTexture(name + ".png");
-    HandCard[slot]->setScale(1.2f * shell::widthRatio());
-    HandCard[slot]->setName(name);
-    HandCard[slot]->setTag(Layout.tagOf(name));
+    board::showHandCard(HandCard[slot], name, Layout.tagOf(name));
   }
   for (int n = 1; n <= board::kBoardCells; ++n) {
     if (!IsOccupied[n] || board::isCornerCell(n)) overlay(n, kOwnerOverlay)->setOpacity(0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/BoardView.h"
 #include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelOptionSelection.h"
@@ -13,22 +14,17 @@ using namespace engine;
 
 namespace {
 
-const char* const kOwnerOverlay = "dummyCard";
-const char* const kLineOverlay = "completeCard";
-const char* const kChipPicture = "completeCard1";
-const char* const kOverlayPicture = "Card_Black.png";
+using board::kChipPicture;
+using board::kLineOverlay;
+using board::kOwnerOverlay;
 const char* const kPutSound = "Put_Sound_1.wav";
 const char* const kRemoveSound = "Put_Sound_2.wav";
 const char* const kComputerMoveKey = "ComputerPlay";
 const char* const kPopupKey = "DisplayCompletePopup";
 const char* const kTouchKey = "setTouche";
-constexpr int kBackTag = 1;
-constexpr int kReplayTag = 10;
+constexpr int kBackTag = board::kPopupMenuTag;
+constexpr int kReplayTag = board::kPopupReplayTag;
 constexpr int kComputerMoveActionTag = 0x50;
-constexpr int kRestZ = 1;
-constexpr int kShadeZ = 5;
-constexpr int kWildTargetZ = 10;
-constexpr int kMatchZ = 50;
 
 Color3B toColor(const board::Rgb& c) { return Color3B(c.r, c.g, c.b); }
 board::Rgb toRgb(const Color3B& c) { return board::Rgb{c.r, c.g, c.b}; }
@@ -43,20 +39,10 @@ Scene* PlayWithTwoPlayer::createScene() {
     log("PlayWithTwoPlayer: the game scene could not be built");
     return nullptr;
   }
-  Scene* scene = Scene::create();
-  scene->addChild(layer);
-  return scene;
+  return shell::sceneWithLayer(layer);
 }
 
-PlayWithTwoPlayer* PlayWithTwoPlayer::create() {
-  PlayWithTwoPlayer* layer = new PlayWithTwoPlayer();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  layer->release();
-  return nullptr;
-}
+PlayWithTwoPlayer* PlayWithTwoPlayer::create() { return shell::initOrRelease(new PlayWithTwoPlayer()); }
 
 PlayWithTwoPlayer::PlayWithTwoPlayer() = default;
 PlayWithTwoPlayer::~PlayWithTwoPlayer() = default;
@@ -76,44 +62,19 @@ bool PlayWithTwoPlayer::init() {
   }
   SelectedCard = 0;
 
-  const float wr = shell::widthRatio();
   const float hr = shell::heightRatio();
-  Background = Sprite::create(shell::kBackgroundPicture);
-  if (Background) {
-    Background->setPosition(shell::designPoint(384, 512));
-    Background->setScale(wr, hr);
-    Background->setOpacity(255);
-    addChild(Background);
-  }
+  Background = shell::addBackground(this);
 
   auto onMenu = [this](Ref* sender) { menuLevel(sender); };
   TopBackButton = MenuItemImage::create("btnBack.png", "btnBack.png", onMenu);
   TopReplayButton = MenuItemImage::create("btnReplay.png", "btnReplay.png", onMenu);
-  if (TopBackButton) {
-    TopBackButton->setScale(wr);
-    TopBackButton->setTag(kBackTag);
-    TopBackMenu = Menu::create(TopBackButton, nullptr);
-    TopBackMenu->setPosition(shell::designPoint(110, 960));
-    addChild(TopBackMenu, 3);
-  }
-  if (TopReplayButton) {
-    TopReplayButton->setScale(wr);
-    TopReplayButton->setTag(kReplayTag);
-    TopReplayMenu = Menu::create(TopReplayButton, nullptr);
-    TopReplayMenu->setPosition(shell::designPoint(658, 960));
-    addChild(TopReplayMenu, 3);
-  }
+  board::addTopButton(this, TopBackButton, kBackTag, 110, &TopBackMenu);
+  board::addTopButton(this, TopReplayButton, kReplayTag, 658, &TopReplayMenu);
 
   SetPlayerInfo();
   CreateBord();
 
-  Dustbin = Sprite::create("Dustbin.png");
-  if (Dustbin) {
-    Dustbin->setScale(wr);
-    Dustbin->setAnchorPoint(Vec2(0, 0));
-    Dustbin->setPosition(Vec2(kDustbinParkedX * wr, kDustbinY * wr));
-    addChild(Dustbin);
-  }
+  Dustbin = board::addDustbin(this, kDustbinParkedX, kDustbinY);
   IsDustbinShown = false;
 
   createPopup();
@@ -144,29 +105,9 @@ void PlayWithTwoPlayer::buildUnavailableBoard(const std::string& why) {
 // [SECTION] Board (CreateBord)
 
 void PlayWithTwoPlayer::CreateBord() {
-  const float wr = shell::widthRatio();
-  const float hr = shell::heightRatio();
-
-  TopBar = Sprite::create("bgDisplayBar.png");
-  if (TopBar) {
-    TopBar->setPosition(shell::designPoint(384, 960));
-    TopBar->setScale(wr, hr);
-    addChild(TopBar);
-  }
-  TurnBar = Sprite::create("bgDisplayBarInnerBarRed.png");
-  if (TurnBar) {
-    TurnBar->setPosition(shell::designPoint(384, 960));
-    TurnBar->setScale(wr, hr);
-    TurnBar->setOpacity(120);
-    addChild(TurnBar);
-  }
-  TurnLabel = Label::createWithTTF("Your Turn.", shell::kMenuFont, 32);
-  if (TurnLabel) {
-    TurnLabel->setTextColor(Color4B(255, 255, 255, 255));
-    TurnLabel->setScale(wr, hr);
-    TurnLabel->setPosition(shell::designPoint(384, 960));
-    addChild(TurnLabel);
-  }
+  TopBar = board::addTopBar(this);
+  TurnBar = board::addTurnBar(this, true);
+  TurnLabel = board::addTurnLabel(this);
 
   LayoutLoaded = board::loadLayout(board::kLayoutFile, Layout, LayoutError);
   if (!LayoutLoaded) {
@@ -175,34 +116,11 @@ void PlayWithTwoPlayer::CreateBord() {
   }
   const int design = (BoardType == board::kDesignSpiral) ? board::kDesignSpiral : board::kDesignX;
 
-  BordLayer = LayerColor::create(Color4B(0, 0, 0, 0), 700 * wr, 700 * wr);
-  BordLayer->setPosition(Vec2(34 * wr, 204 * hr + I5_Height));
-  addChild(BordLayer);
-
-  BordShade = Sprite::create("BG_BLACK.png", Rect(0, 0, 700, 700));
-  if (BordShade) {
-    BordShade->setAnchorPoint(Vec2(0, 0));
-    BordShade->setPosition(Vec2(0, 0));
-    BordShade->setScale(wr);
-    BordShade->setOpacity(100);
-    BordShade->setVisible(false);
-    BordLayer->addChild(BordShade, kShadeZ);
-  }
-  for (int s = 1; s <= NoOfPlayers; ++s) {
-    TurnMarker[s] = Sprite::create("Card_Round.png");
-    if (!TurnMarker[s]) continue;
-    TurnMarker[s]->setPosition(Vec2(0, 0));
-    TurnMarker[s]->setScale(wr);
-    TurnMarker[s]->setVisible(false);
-    BordLayer->addChild(TurnMarker[s], kShadeZ);
-  }
+  BordLayer = board::addBoardLayer(this);
+  BordShade = board::addBoardShade(BordLayer);
+  board::addSeatMarkers(BordLayer, NoOfPlayers, TurnMarker);
 
   for (int n = 1; n <= board::kBoardCells; ++n) {
-    // Row 1 is at the bottom; cells are 70 design units apart, the first centred at 35.
-    const int row = board::rowOf(n);
-    const int column = board::columnOf(n);
-    const int x = 35 + 70 * (column - 1);
-    const int y = 35 + 70 * (row - 1);
     const std::string& name = Layout.CellName[design][n];
     Sprite* cell = Sprite::create(name + ".png");
     if (!cell) {
@@ -210,52 +128,18 @@ void PlayWithTwoPlayer::CreateBord() {
       return;
     }
     CellCard[n] = cell;
-    cell->setScale(CardScale * wr);
-    cell->setPosition(Vec2(x * wr, y * wr));
-    cell->setName(name);
-    cell->setTag(Layout.tagOf(name));
-    BordLayer->addChild(cell, kRestZ);
-
-    const Vec2 middle(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
-    Sprite* owner = Sprite::create(kOverlayPicture);
-    Sprite* line = Sprite::create(kOverlayPicture);
-    Sprite* chip = Sprite::create("Card_Complete_1.png");
-    Label* label = Label::createWithTTF(std::to_string(n), shell::kMenuFont, 24);
-    if (!owner || !line || !chip || !label) {
+    board::placeCell(BordLayer, cell, n, name, Layout.tagOf(name), CardScale);
+    const board::CellParts parts = board::createCellParts(n);
+    if (!parts.complete()) {
       buildUnavailableBoard("no overlay picture or font");
       return;
     }
-    owner->setName(kOwnerOverlay);
-    owner->setPosition(middle);
-    owner->setOpacity(0);
-    line->setName(kLineOverlay);
-    line->setTag(row);
-    line->setPosition(middle);
-    line->setOpacity(0);
-    line->setVisible(false);
-    chip->setName(kChipPicture);
-    chip->setTag(column);
-    chip->setPosition(middle);
-    chip->setOpacity(0);
-    chip->setVisible(false);
-    label->setTextColor(Color4B(255, 0, 0, 255));
-    label->setPosition(middle);
-    label->setOpacity(0);
-    cell->addChild(owner);
-    cell->addChild(line);
-    cell->addChild(chip);
-    cell->addChild(label);
-    CellLabel[n] = label;
+    board::attachCellParts(cell, n, parts);
+    CellLabel[n] = parts.label;
   }
   Layout.fillState(design, Board);
 
-  HandBar = Sprite::create("bgDisplayBar.png");
-  if (HandBar) {
-    HandBar->setPosition(Vec2(384 * wr, 140 * wr));
-    HandBar->setScale(1.1f * wr, 0.9f * hr);
-    addChild(HandBar);
-  }
-  const int x0 = (768 - NoOfCards * 100) / 2 + 50;
+  HandBar = board::addHandTray(this);
   for (int k = 1; k <= NoOfCards; ++k) {
     const int c = RandomCardFirst(k);
     const std::string& name = Layout.nameOf(c);
@@ -264,12 +148,7 @@ void PlayWithTwoPlayer::CreateBord() {
       buildUnavailableBoard("no picture for " + name);
       return;
     }
-    HandCard[k]->setScale(1.2f * wr);
-    HandCard[k]->setAnchorPoint(Vec2(0.5f, 0.5f));
-    HandCard[k]->setPosition(Vec2((x0 + 100 * (k - 1)) * wr, 140 * wr));
-    HandCard[k]->setName(name);
-    HandCard[k]->setTag(Layout.tagOf(name));
-    addChild(HandCard[k]);
+    board::placeHandCard(this, HandCard[k], board::handCardX(NoOfCards, k), name, Layout.tagOf(name));
   }
 
   for (int corner : {100, 91, 10, 1}) IsOccupied[corner] = true;
@@ -279,10 +158,7 @@ void PlayWithTwoPlayer::CreateBord() {
 
 // [SECTION] Cells
 
-Sprite* PlayWithTwoPlayer::overlay(int cell, const char* name) const {
-  if (!board::isOnBoard(cell) || !CellCard[cell]) return nullptr;
-  return dynamic_cast<Sprite*>(CellCard[cell]->getChildByName(name));
-}
+Sprite* PlayWithTwoPlayer::overlay(int cell, const char* name) const { return board::cellChild(CellCard, cell, name); }
 
 // The owner overlay's tint is the owner; the rules' copy changes with it.
 void PlayWithTwoPlayer::setOwner(int cell, const board::Rgb& colour) {
@@ -294,19 +170,9 @@ bool PlayWithTwoPlayer::isForeign(int cell) const {
   return IsOccupied[cell] && Board.Owner[cell] != toRgb(PlayerColor[MyPlayer]);
 }
 
-void PlayWithTwoPlayer::rest(int cell) {
-  CellCard[cell]->setScale(CardScale * shell::widthRatio());
-  BordLayer->reorderChild(CellCard[cell], kRestZ);
-}
+void PlayWithTwoPlayer::rest(int cell) { board::restCell(BordLayer, CellCard[cell], CardScale); }
 
-void PlayWithTwoPlayer::raise(int cell, int z) { BordLayer->reorderChild(CellCard[cell], z); }
-
-void PlayWithTwoPlayer::moveDustbin(float x) {
-  if (!Dustbin) return;
-  const float wr = shell::widthRatio();
-  Dustbin->stopAllActions();
-  Dustbin->runAction(MoveTo::create(0.5f, Vec2(x * wr, kDustbinY * wr)));
-}
+void PlayWithTwoPlayer::moveDustbin(float x) { board::moveDustbin(Dustbin, x, kDustbinY); }
 
 void PlayWithTwoPlayer::showTurnMarker(int cell) {
   Sprite* marker = TurnMarker[CurrentPlayer];
@@ -322,12 +188,7 @@ board::CardSource PlayWithTwoPlayer::cardSource() const {
   return [] { return engine::random(board::kLowestCard, board::kHighestCard); };
 }
 
-board::Hand PlayWithTwoPlayer::currentHand() const {
-  board::Hand hand;
-  hand.size = NoOfCards;
-  for (int i = 1; i <= NoOfCards; ++i) hand.Card[i] = HandCard[i] ? HandCard[i]->getTag() : 0;
-  return hand;
-}
+board::Hand PlayWithTwoPlayer::currentHand() const { return board::handOf(HandCard, NoOfCards); }
 
 int PlayWithTwoPlayer::RandomCardFirst(int slot) {
   return board::dealSlot(currentHand(), slot, cardSource());
@@ -360,18 +221,8 @@ void PlayWithTwoPlayer::ChangeCard(int slot) {
   const int c = RandomCard();
   if (c != 0 && LayoutLoaded && slot >= 1 && slot <= NoOfCards && HandCard[slot]) {
     const std::string& name = Layout.nameOf(c);
-    const float wr = shell::widthRatio();
-    HandCard[slot]->setTexture(name + ".png");
-    HandCard[slot]->setScale(1.2f * wr);
-    HandCard[slot]->setName(name);
-    HandCard[slot]->setTag(Layout.tagOf(name));
-    for (int n = 1; n <= board::kBoardCells; ++n) {
-      Sprite* line = overlay(n, kLineOverlay);
-      const bool freeCorner = board::isCornerCell(n) && line && line->getOpacity() == 0;
-      if (!IsOccupied[n] || freeCorner) {
-        if (Sprite* owner = overlay(n, kOwnerOverlay)) owner->setOpacity(0);
-      }
-    }
+    board::showHandCard(HandCard[slot], name, Layout.tagOf(name));
+    board::clearFreeOwners(CellCard, Board);
   }
   setTouche(0);
 }
@@ -527,43 +378,18 @@ bool PlayWithTwoPlayer::handPass(const Vec2& location) {
 }
 
 void PlayWithTwoPlayer::showTargets(int card) {
-  const float wr = shell::widthRatio();
   const board::Rgb own = toRgb(PlayerColor[MyPlayer]);
   bool matched = false;
   for (int n = 1; n <= board::kBoardCells; ++n) {
     Sprite* owner = overlay(n, kOwnerOverlay);
-    const bool dimmable = !IsOccupied[n] || board::isCornerCell(n);
-    if (board::isPlacingWild(card)) {
-      if (!IsOccupied[n]) {
-        owner->setOpacity(0);
-        raise(n, kWildTargetZ);
-        CellCard[n]->setScale(CardScale * wr);
-        if (BordShade) BordShade->setVisible(true);
-      } else if (isForeign(n)) {
-        owner->setOpacity(120);
-        rest(n);
-      }
-    } else if (board::isRemovingWild(card)) {
-      if (board::canRemove(Board, own, card, n)) {
-        owner->setOpacity(200);
-        raise(n, kWildTargetZ);
-        CellCard[n]->setScale(CardScale * wr);
-        if (BordShade) BordShade->setVisible(true);
-      } else {
-        if (dimmable) owner->setOpacity(100);
-        rest(n);
-      }
-    } else if (board::canPlace(Board, card, n)) {
-      matched = true;
-      owner->setOpacity(0);
-      raise(n, kMatchZ);
-      CellCard[n]->setScale(1.2f * wr);
-      if (BordShade) BordShade->setVisible(true);
-    } else {
-      if (dimmable) owner->setOpacity(100);
-      if (isForeign(n)) owner->setOpacity(120);
-      rest(n);
-    }
+    const board::TargetLook look =
+        board::showTarget({BordLayer, CellCard[n], owner, BordShade, CardScale}, Board, own, card, n);
+    if (look == board::TargetLook::Matched) matched = true;
+    if (look != board::TargetLook::NotAFit) continue;
+    // Free cells and corners dim, then foreign chips tint: a corner of this player's own line stays dimmed.
+    if (!IsOccupied[n] || board::isCornerCell(n)) owner->setOpacity(100);
+    if (isForeign(n)) owner->setOpacity(120);
+    rest(n);
   }
   if (!board::isWildCard(card) && !matched) {
     IsDustbinShown = true;
@@ -572,11 +398,7 @@ void PlayWithTwoPlayer::showTargets(int card) {
 }
 
 void PlayWithTwoPlayer::clearTargets(bool tintForeign) {
-  for (int n = 1; n <= board::kBoardCells; ++n) {
-    if (tintForeign && isForeign(n)) overlay(n, kOwnerOverlay)->setOpacity(120);
-    rest(n);
-  }
-  if (BordShade) BordShade->setVisible(false);
+  board::clearTargets(BordLayer, CellCard, BordShade, CardScale, Board, toRgb(PlayerColor[MyPlayer]), tintForeign);
 }
 
 bool PlayWithTwoPlayer::discardIfDustbinHit(const Vec2& location) {
@@ -666,45 +488,15 @@ void PlayWithTwoPlayer::goToLevel(float) {
 }
 
 void PlayWithTwoPlayer::createPopup() {
-  const float wr = shell::widthRatio();
-  const float hr = shell::heightRatio();
-  PopupLayer = Layer::create();
-  addChild(PopupLayer, 200);
-  PopupLayer->setScale(0);
-
-  PopupShade = MenuItemImage::create("BG_BLACK.png", "BG_BLACK.png");
-  if (PopupShade) {
-    PopupShade->setOpacity(150);
-    PopupShade->setScale(wr, hr);
-    PopupShadeMenu = Menu::create(PopupShade, nullptr);
-    PopupLayer->addChild(PopupShadeMenu);
-  }
-  PopupBG = Sprite::create("PopupBG.png");
-  if (!PopupBG) return;
-  PopupBG->setScale(wr);
-  PopupBG->setPosition(shell::designPoint(384, 512));
-  PopupLayer->addChild(PopupBG);
-
-  auto onMenu = [this](Ref* sender) { menuLevel(sender); };
-  PopupReplayButton = MenuItemImage::create("ReplayButton.png", "ReplayButton.png", onMenu);
-  PopupMenuButton = MenuItemImage::create("MenuButton.png", "MenuButton.png", onMenu);
-  if (PopupReplayButton && PopupMenuButton) {
-    PopupReplayButton->setScale(1);
-    PopupReplayButton->setTag(kReplayTag);
-    PopupMenuButton->setScale(1);
-    PopupMenuButton->setTag(kBackTag);
-    PopupMenu = Menu::create(PopupMenuButton, PopupReplayButton, nullptr);
-    PopupMenu->alignItemsHorizontallyWithPadding(100);
-    PopupMenu->setPosition(Vec2(250, 150));
-    PopupBG->addChild(PopupMenu);
-  }
-  ResultLabel = Label::createWithTTF("Player 5 is Win...", shell::kMenuFont, 45);
-  if (ResultLabel) {
-    ResultLabel->setTextColor(Color4B(255, 0, 0, 255));
-    ResultLabel->setScale(1);
-    ResultLabel->setPosition(Vec2(PopupBG->getContentSize().width / 2, 350));
-    PopupBG->addChild(ResultLabel);
-  }
+  const board::PopupNodes popup = board::addResultPopup(this, [this](Ref* sender) { menuLevel(sender); });
+  PopupLayer = popup.layer;
+  PopupShade = popup.shade;
+  PopupShadeMenu = popup.shadeMenu;
+  PopupBG = popup.background;
+  PopupReplayButton = popup.replay;
+  PopupMenuButton = popup.menu;
+  PopupMenu = popup.buttons;
+  ResultLabel = popup.label;
 }
 
 void PlayWithTwoPlayer::DisplayCompletePopup(float) {

@@ -115,7 +115,6 @@ class PlayWithTwoPlayer : public engine::Layer {
   void setOwner(int cell, const board::Rgb& colour);
   bool isForeign(int cell) const;
   void rest(int cell);
-  void raise(int cell, int z);
   void moveDustbin(float x);
   void showTurnMarker(int cell);
   void markLineCells(const board::Line& line);

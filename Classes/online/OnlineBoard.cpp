@@ -2,15 +2,15 @@
 #include <cstdio>
 
 #include "PlayWithMultiPlayer.h"
+#include "board/BoardView.h"
 #include "board/CardDraws.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
 
 namespace {
-const char* const kOwnerOverlay = "dummyCard";
-const char* const kLineOverlay = "completeCard";
-const char* const kChipPicture = "completeCard1";
+using board::kChipPicture;
+using board::kOwnerOverlay;
 Color3B toColor(const board::Rgb& c) { return Color3B(c.r, c.g, c.b); }
 board::Rgb toRgb(const Color3B& c) { return board::Rgb{c.r, c.g, c.b}; }
 }  // namespace
@@ -40,14 +40,7 @@ void PlayWithMultiPlayer::CreatePlayArea() {
   playAreaCreated = true;
   SetPlayerInfo();
   CreateBord();
-  const float wr = shell::widthRatio();
-  dustbin = Sprite::create("Dustbin.png");
-  if (dustbin) {
-    dustbin->setScale(wr);
-    dustbin->setAnchorPoint(Vec2(0, 0));
-    dustbin->setPosition(Vec2(kDustbinRestX * wr, kDustbinY * wr));
-    addChild(dustbin);
-  }
+  dustbin = board::addDustbin(this, kDustbinRestX, kDustbinY);
   dustbinShown = false;
   createPopup();
   if (currentSeat == mySeat) {
@@ -58,22 +51,8 @@ void PlayWithMultiPlayer::CreatePlayArea() {
 }
 
 void PlayWithMultiPlayer::CreateBord() {
-  const float wr = shell::widthRatio();
-  const float hr = shell::heightRatio();
-
-  turnBarBack = Sprite::create("bgDisplayBar.png");
-  if (turnBarBack) {
-    turnBarBack->setPosition(shell::designPoint(384, 960));
-    turnBarBack->setScale(wr, hr);
-    addChild(turnBarBack);
-  }
-  turnBar = Sprite::create("bgDisplayBarInnerBarRed.png");
-  if (turnBar) {
-    turnBar->setPosition(shell::designPoint(384, 960));
-    turnBar->setScale(wr, hr);
-    turnBar->setOpacity(120);
-    addChild(turnBar);
-  }
+  turnBarBack = board::addTopBar(this);
+  turnBar = board::addTurnBar(this, true);
 
   std::string error;
   LayoutLoaded = board::loadLayout(board::kLayoutFile, Layout, error);
@@ -83,84 +62,32 @@ void PlayWithMultiPlayer::CreateBord() {
   }
   const int design = (BoardType == board::kDesignSpiral) ? board::kDesignSpiral : board::kDesignX;
 
-  boardLayer = LayerColor::create(Color4B(0, 0, 0, 0), 700 * wr, 700 * wr);
-  boardLayer->setPosition(Vec2(34 * wr, 204 * hr + I5_Height));
-  addChild(boardLayer);
-
-  boardShade = Sprite::create("BG_BLACK.png", Rect(0, 0, 700, 700));
-  if (boardShade) {
-    boardShade->setPosition(Vec2(0, 0));
-    boardShade->setScale(wr);
-    boardShade->setAnchorPoint(Vec2(0, 0));
-    boardShade->setOpacity(100);
-    boardShade->setVisible(false);
-    boardLayer->addChild(boardShade, 5);
-  }
-  for (int s = 1; s <= seatCount && s < board::kSeatSlots; ++s) {
-    seatMarkers[s] = Sprite::create("Card_Round.png");
-    if (!seatMarkers[s]) continue;
-    seatMarkers[s]->setPosition(Vec2(0, 0));
-    seatMarkers[s]->setScale(wr);
-    seatMarkers[s]->setVisible(false);
-    boardLayer->addChild(seatMarkers[s], 5);
-  }
+  boardLayer = board::addBoardLayer(this);
+  boardShade = board::addBoardShade(boardLayer);
+  board::addSeatMarkers(boardLayer, seatCount, seatMarkers);
 
   bool complete = true;
   for (int n = 1; n <= board::kBoardCells; ++n) {
-    const int row = board::rowOf(n);
-    const int column = board::columnOf(n);
     const std::string& name = Layout.CellName[design][n];
     log("Card Name : %s ", name.c_str());
     cardScale = 0.95f;
     Sprite* cell = Sprite::create(name + ".png");
-    Sprite* owner = Sprite::create("Card_Black.png");
-    Sprite* line = Sprite::create("Card_Black.png");
-    Sprite* chip = Sprite::create("Card_Complete_1.png");
-    Label* label = Label::createWithTTF(std::to_string(n), shell::kMenuFont, 24);
+    const board::CellParts parts = board::createCellParts(n);
     // A cell whose picture cannot be made is left out; play needs every cell, so the board then
     // takes no touches.
-    if (!cell || !owner || !line || !chip || !label) {
+    if (!cell || !parts.complete()) {
       complete = false;
       continue;
     }
     cells[n] = cell;
-    cell->setName(name);
-    cell->setTag(Layout.tagOf(name));
-    cell->setScale(cardScale * wr);
-    cell->setPosition(Vec2((35 + 70 * (column - 1)) * wr, (35 + 70 * (row - 1)) * wr));
-    boardLayer->addChild(cell, 1);
-    const Vec2 middle(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
-    owner->setName(kOwnerOverlay);
-    owner->setPosition(middle);
-    owner->setOpacity(0);
-    line->setName(kLineOverlay);
-    line->setPosition(middle);
-    line->setOpacity(0);
-    line->setVisible(false);
-    line->setTag(row);
-    chip->setName(kChipPicture);
-    chip->setPosition(middle);
-    chip->setOpacity(0);
-    chip->setVisible(false);
-    chip->setTag(column);
-    label->setTextColor(Color4B(255, 0, 0, 255));
-    label->setPosition(middle);
-    label->setOpacity(0);
-    cell->addChild(owner);
-    cell->addChild(line);
-    cell->addChild(chip);
-    cell->addChild(label);
-    cellLabels[n] = label;
+    board::placeCell(boardLayer, cell, n, name, Layout.tagOf(name), cardScale);
+    board::attachCellParts(cell, n, parts);
+    cellLabels[n] = parts.label;
   }
   Layout.fillState(design, Board);
 
-  handTray = Sprite::create("bgDisplayBar.png");
-  if (handTray) {
-    handTray->setPosition(Vec2(384 * wr, 140 * wr));
-    handTray->setScale(1.1f * wr, 0.9f * hr);
-    addChild(handTray);
-  }
-  int x = (768 - 100 * handSize) / 2 + 50;
+  handTray = board::addHandTray(this);
+  int x = board::handCardX(handSize, 1);
   const int y = 140;
   for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) {
     const int card = RandomCardFirst(s);
@@ -168,12 +95,7 @@ void PlayWithMultiPlayer::CreateBord() {
     const std::string& name = Layout.nameOf(card);
     hand[s] = Sprite::create(name + ".png");
     if (hand[s]) {
-      hand[s]->setScale(1.2f * wr);
-      hand[s]->setAnchorPoint(Vec2(0.5f, 0.5f));
-      hand[s]->setPosition(Vec2(x * wr, y * wr));
-      hand[s]->setName(name);
-      hand[s]->setTag(Layout.tagOf(name));
-      addChild(hand[s]);
+      board::placeHandCard(this, hand[s], x, name, Layout.tagOf(name));
     } else {
       complete = false;
     }
@@ -202,10 +124,7 @@ void PlayWithMultiPlayer::UiEnable() {
 
 // [SECTION] Cell helpers: the nodes and the rules' copy change together
 
-Sprite* PlayWithMultiPlayer::cellChild(int cell, const char* name) const {
-  if (!board::isOnBoard(cell) || !cells[cell]) return nullptr;
-  return dynamic_cast<Sprite*>(cells[cell]->getChildByName(name));
-}
+Sprite* PlayWithMultiPlayer::cellChild(int cell, const char* name) const { return board::cellChild(cells, cell, name); }
 
 void PlayWithMultiPlayer::setOwner(int cell, const board::Rgb& colour) {
   Board.Owner[cell] = colour;
@@ -217,17 +136,10 @@ bool PlayWithMultiPlayer::isForeign(int cell) const {
 }
 
 void PlayWithMultiPlayer::restCell(int cell) {
-  if (!cells[cell]) return;
-  cells[cell]->setScale(cardScale * shell::widthRatio());
-  boardLayer->reorderChild(cells[cell], 1);
+  if (cells[cell]) board::restCell(boardLayer, cells[cell], cardScale);
 }
 
-void PlayWithMultiPlayer::moveDustbin(float x) {
-  if (!dustbin) return;
-  const float wr = shell::widthRatio();
-  dustbin->stopAllActions();
-  dustbin->runAction(MoveTo::create(0.5f, Vec2(x * wr, kDustbinY * wr)));
-}
+void PlayWithMultiPlayer::moveDustbin(float x) { board::moveDustbin(dustbin, x, kDustbinY); }
 
 void PlayWithMultiPlayer::showMarker(int cell) {
   if (currentSeat < 1 || currentSeat >= board::kSeatSlots) return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "PlayWithMultiPlayer.h"
+#include "board/BoardView.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
@@ -59,17 +60,8 @@ void PlayWithMultiPlayer::ChangeCard(int slot) {
   if (card != 0 && LayoutLoaded && slot >= 1 && slot <= handSize && slot < board::kHandSlots && hand[slot]) {
     if (mySeat >= 1 && mySeat < board::kSeatSlots) handTable[mySeat][slot] = card;
     const std::string& name = Layout.nameOf(card);
-    hand[slot]->setTexture(name + ".png");
-    hand[slot]->setScale(1.2f * shell::widthRatio());
-    hand[slot]->setName(name);
-    hand[slot]->setTag(Layout.tagOf(name));
-    for (int n = 1; n <= board::kBoardCells; ++n) {
-      Sprite* line = cellChild(n, "completeCard");
-      const bool freeCorner = board::isCornerCell(n) && line && line->getOpacity() == 0;
-      if (!cellOccupied[n] || freeCorner) {
-        if (Sprite* owner = cellChild(n, "dummyCard")) owner->setOpacity(0);
-      }
-    }
+    board::showHandCard(hand[slot], name, Layout.tagOf(name));
+    board::clearFreeOwners(cells, Board);
   }
   setTouche(0);
 }
@@ -149,43 +141,19 @@ void PlayWithMultiPlayer::handPass(const Vec2& location) {
 }
 
 void PlayWithMultiPlayer::showTargets(int card) {
-  const float wr = shell::widthRatio();
   const board::Rgb own = toRgb(seatColours[mySeat]);
   bool matched = false;
   for (int n = 1; n <= board::kBoardCells; ++n) {
     Sprite* owner = cellChild(n, "dummyCard");
     if (!owner) continue;
-    if (board::isPlacingWild(card)) {
-      if (!cellOccupied[n]) {
-        owner->setOpacity(0);
-        boardLayer->reorderChild(cells[n], 10);
-        cells[n]->setScale(cardScale * wr);
-        if (boardShade) boardShade->setVisible(true);
-      } else if (isForeign(n)) {
-        owner->setOpacity(120);
-        restCell(n);
-      }
-    } else if (board::isRemovingWild(card)) {
-      if (board::canRemove(Board, own, card, n)) {
-        owner->setOpacity(200);
-        boardLayer->reorderChild(cells[n], 10);
-        cells[n]->setScale(cardScale * wr);
-        if (boardShade) boardShade->setVisible(true);
-      } else {
-        if (!cellOccupied[n] || board::isCornerCell(n)) owner->setOpacity(100);
-        restCell(n);
-      }
-    } else if (board::canPlace(Board, card, n)) {
-      matched = true;
-      owner->setOpacity(0);
-      boardLayer->reorderChild(cells[n], 50);
-      cells[n]->setScale(1.2f * wr);
-      if (boardShade) boardShade->setVisible(true);
-    } else {
-      if (!cellOccupied[n]) owner->setOpacity(100);
-      else if (isForeign(n)) owner->setOpacity(120);
-      restCell(n);
-    }
+    const board::TargetLook look =
+        board::showTarget({boardLayer, cells[n], owner, boardShade, cardScale}, Board, own, card, n);
+    if (look == board::TargetLook::Matched) matched = true;
+    if (look != board::TargetLook::NotAFit) continue;
+    // Only free cells dim here: a corner keeps its opacity unless a foreign chip is on it.
+    if (!cellOccupied[n]) owner->setOpacity(100);
+    else if (isForeign(n)) owner->setOpacity(120);
+    restCell(n);
   }
   if (!board::isWildCard(card) && !matched) {
     dustbinShown = true;
@@ -194,14 +162,7 @@ void PlayWithMultiPlayer::showTargets(int card) {
 }
 
 void PlayWithMultiPlayer::resetBoardHighlight(bool tintForeign) {
-  for (int n = 1; n <= board::kBoardCells; ++n) {
-    if (!cells[n]) continue;
-    if (tintForeign && isForeign(n)) {
-      if (Sprite* owner = cellChild(n, "dummyCard")) owner->setOpacity(120);
-    }
-    restCell(n);
-  }
-  if (boardShade) boardShade->setVisible(false);
+  board::clearTargets(boardLayer, cells, boardShade, cardScale, Board, toRgb(seatColours[mySeat]), tintForeign);
 }
 
 bool PlayWithMultiPlayer::discardIfDustbinHit(const Vec2& location) {

@@ -1,5 +1,6 @@
 // The line check after every chip placed on this device's board, the result, and the popup.
 #include "PlayWithMultiPlayer.h"
+#include "board/BoardView.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
@@ -66,41 +67,15 @@ void PlayWithMultiPlayer::CheckLevelComplete(int cell, int row, int col) {
 // [SECTION] Popup
 
 void PlayWithMultiPlayer::createPopup() {
-  const float wr = shell::widthRatio();
-  const float hr = shell::heightRatio();
-  popupLayer = Layer::create();
-  addChild(popupLayer, 200);
-  popupLayer->setScale(0);
-
-  popupShadeItem = MenuItemImage::create("BG_BLACK.png", "BG_BLACK.png");
-  popupShadeItem->setOpacity(150);
-  popupShadeItem->setScale(wr, hr);
-  popupShadeMenu = Menu::create(popupShadeItem, nullptr);
-  popupLayer->addChild(popupShadeMenu);
-
-  popupBackground = Sprite::create("PopupBG.png");
-  if (!popupBackground) return;
-  popupBackground->setScale(wr);
-  popupBackground->setPosition(shell::designPoint(384, 512));
-  popupLayer->addChild(popupBackground);
-
-  auto onMenu = [this](Ref* sender) { menuLevel(sender); };
-  popupReplayItem = MenuItemImage::create("ReplayButton.png", "ReplayButton.png", onMenu);
-  popupReplayItem->setScale(1);
-  popupReplayItem->setTag(10);
-  popupMenuItem = MenuItemImage::create("MenuButton.png", "MenuButton.png", onMenu);
-  popupMenuItem->setScale(1);
-  popupMenuItem->setTag(1);
-  popupMenu = Menu::create(popupMenuItem, popupReplayItem, nullptr);
-  popupMenu->alignItemsHorizontallyWithPadding(100);
-  popupMenu->setPosition(Vec2(250, 150));
-  popupBackground->addChild(popupMenu);
-
-  popupLabel = Label::createWithTTF("Player 5 is Win...", shell::kMenuFont, 45);
-  popupLabel->setTextColor(Color4B(255, 0, 0, 255));
-  popupLabel->setScale(1);
-  popupLabel->setPosition(Vec2(popupBackground->getContentSize().width / 2, 350));
-  popupBackground->addChild(popupLabel);
+  const board::PopupNodes popup = board::addResultPopup(this, [this](Ref* sender) { menuLevel(sender); });
+  popupLayer = popup.layer;
+  popupShadeItem = popup.shade;
+  popupShadeMenu = popup.shadeMenu;
+  popupBackground = popup.background;
+  popupReplayItem = popup.replay;
+  popupMenuItem = popup.menu;
+  popupMenu = popup.buttons;
+  popupLabel = popup.label;
 }
 
 void PlayWithMultiPlayer::DisplayCompletePopup(float) {
