@@ -3,24 +3,17 @@
 #include "Notification.h"
 #include "RequestScene.h"
 #include "SceneFrame.h"
+#include "SocialActions.h"
 #include "settings/Settings.h"
-#include "social/facebook/Dialog.h"
 #include "social/facebook/Facebook.h"
 #include "social/facebook/GraphUser.h"
-#include "social/facebook/OpenGraphAction.h"
-#include "social/facebook/OpenGraphActionShareDialogParams.h"
 #include "social/facebook/PhotoLoader.h"
-#include "social/facebook/Request.h"
 #include "social/facebook/Session.h"
-#include "social/facebook/ShareDialogParams.h"
 #include "social/facebook/TwitterAndroid.h"
-#include "social/facebook/WebDialog.h"
-#include "social/utils/JsonUtils.h"
 #include "social/utils/StringUtils.h"
 
 using namespace engine;
 using social::facebook::Facebook;
-using social::facebook::GraphObject;
 using social::facebook::GraphUser;
 using social::facebook::PhotoLoader;
 using social::facebook::Session;
@@ -53,10 +46,6 @@ bool requireSession() {
   if (sessionOpen()) return true;
   Notification::getInstance()->show(kLoginFirst, 2.0f, Vec2(0, 0), NotificationAnchorTop);
   return false;
-}
-
-std::string describe(GraphObject* result, const char* none) {
-  return result ? social::utils::JsonUtils::toJsonString(result->getValue()) : none;
 }
 
 // The sample shown now, if any: a dialog may answer after its scene has gone.
@@ -164,65 +153,13 @@ void Home::onExit() {
 
 // ---- Sharing ---------------------------------------------------------------------------
 
-void Home::shareLink() {
-  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
-  params->setLink(kShareLink);
-  if (social::facebook::Dialog::canPresent(params)) {
-    social::facebook::Dialog::present(params, [](GraphObject* result, int error) {
-      log("Share link dialog callback: result = %s\nerror = %d", describe(result, "(null)").c_str(), error);
-    });
-    return;
-  }
-  log("Cannot show share dialog, fallback to webview");
-  auto* builder = new social::facebook::FeedDialogBuilder();
-  builder->setLink(params->getLink())
-      ->setDescription(params->getDescription())
-      ->setTo("500031762948813")
-      ->setCallback([](int error, const std::string& postId) {
-        log("Share link web dialog result: error = %d, rid = %s", error, postId.c_str());
-      });
-  builder->build()->show();
-  builder->release();
-}
+void Home::shareLink() { shell::shareLink(kShareLink); }
 
-void Home::shareStatus() {
-  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
-  if (social::facebook::Dialog::canPresent(params)) {
-    social::facebook::Dialog::present(params, [](GraphObject* result, int error) {
-      log("Share status dialog callback: result = %s\nerror = %d", describe(result, "(null)").c_str(), error);
-    });
-    return;
-  }
-  log("Cannot show share dialog, fallback to webview");
-  auto* builder = new social::facebook::FeedDialogBuilder();
-  builder->setCallback([](int error, const std::string& postId) {
-    log("Share status web dialog result: error = %d, rid = %s", error, postId.c_str());
-  });
-  builder->build()->show();
-  builder->release();
-}
+void Home::shareStatus() { shell::shareStatus(); }
 
 void Home::shareOpenGraph() {
-  social::facebook::OpenGraphActionShareDialogParams* params =
-      social::facebook::OpenGraphActionShareDialogParams::create();
-  params->setActionType("socialfb:catch");
-  params->setPreviewPropertyName("fish");
-  GraphObject* fish = GraphObject::createForPost();
-  fish->set("type", "socialfb:fish");
-  fish->set("title", "Selfish");
-  fish->set("description", "The biggest fish in the sea!!!");
-  social::facebook::OpenGraphAction* action = social::facebook::OpenGraphAction::create();
-  action->set("fish", fish->getValue());
-  params->setAction(action);
-  if (!social::facebook::Dialog::canPresent(params)) return;
-  // The answer may come after this scene has gone: the life is stored all the same, and only
-  // a sample still shown is refreshed.
-  social::facebook::Dialog::present(params, [](GraphObject* result, int error) {
-    log("Share status dialog callback: result = %s\nerror = %d", describe(result, "(null)").c_str(), error);
-    if (result && result->getString("completionGesture") == "post") {
-      Settings::getInstance()->addFish(1);
-      if (Home* home = shownHome()) home->updateFishCount();
-    }
+  shell::shareOpenGraph([] {
+    if (Home* home = shownHome()) home->updateFishCount();
   });
 }
 
@@ -240,34 +177,19 @@ void Home::fetchFriends() {
 
 void Home::fetchInvitableFriends() {
   if (!requireSession()) return;
-  social::facebook::Request* request = social::facebook::Request::create("me/invitable_friends");
-  request->setCallback([](int error, GraphObject* result) {
-    log("%s - error = %d", "Home::fetchInvitableFriends", error);
-    if (error == 0 && result) {
-      // Read to show the list's form; the sample has nowhere to show it.
-      engine::Vector<GraphUser*> users = result->getPropertyAsList<GraphUser>("data");
-      (void)users;
-    }
-  });
-  request->execute();
+  shell::fetchInvitableFriends("Home::fetchInvitableFriends");
 }
 
 void Home::fetchPermissions() {
   if (!requireSession()) return;
-  social::facebook::Request* request = social::facebook::Request::create("me/permissions");
-  request->setCallback(
-      [](int, GraphObject* result) { log("Permissions = %s", describe(result, "(error)").c_str()); });
-  request->execute();
+  shell::fetchPermissions();
 }
 
 void Home::requestPublish() {
   if (!requireSession()) return;
-  Session* session = activeSession();
-  if (session->hasPermission("publish_actions")) {
-    Notification::getInstance()->show("Publish action already granted", 2.0f, Vec2(0, 0), NotificationAnchorTop);
-    return;
-  }
-  session->requestPublishPermissions({"publish_actions"});
+  shell::requestPublish(activeSession(), [](const std::string& text) {
+    Notification::getInstance()->show(text, 2.0f, Vec2(0, 0), NotificationAnchorTop);
+  });
 }
 
 void Home::tweet() {
@@ -276,28 +198,11 @@ void Home::tweet() {
 
 // ---- Signing in and out ----------------------------------------------------------------
 
-void Home::login() {
-  Session* session = activeSession();
-  if (!session) {
-    log("Home::login - no social network session yet");
-    return;
-  }
-  if (session->isOpened()) {
-    session->close();
-  } else {
-    session->open(true, {"user_friends"}, social::facebook::DEFAULT_AUDIENCE_EVERYONE,
-                  social::facebook::LOGIN_BEHAVIOR_SSO_WITH_FALLBACK);
-  }
-}
+void Home::login() { shell::toggleSignIn("Home::login"); }
 
 void Home::deauthorize() {
   if (!requireSession()) return;
-  social::facebook::Request* request =
-      social::facebook::Request::requestForDelete("me/permissions", [](int, bool success) {
-        log("Delete request - success = %d", success ? 1 : 0);
-        if (Session* session = activeSession()) session->close();
-      });
-  request->execute();
+  shell::deauthorize();
 }
 
 void Home::next() {

@@ -10,18 +10,12 @@
 #include "Notification.h"
 #include "RequestScene.h"
 #include "SceneFrame.h"
+#include "SocialActions.h"
 #include "settings/Settings.h"
-#include "social/facebook/Dialog.h"
 #include "social/facebook/Facebook.h"
 #include "social/facebook/GraphUser.h"
-#include "social/facebook/OpenGraphAction.h"
-#include "social/facebook/OpenGraphActionShareDialogParams.h"
 #include "social/facebook/PhotoLoader.h"
-#include "social/facebook/Request.h"
 #include "social/facebook/Session.h"
-#include "social/facebook/ShareDialogParams.h"
-#include "social/facebook/WebDialog.h"
-#include "social/utils/JsonUtils.h"
 #include "social/utils/StringUtils.h"
 
 using namespace engine;
@@ -253,19 +247,7 @@ void Login_new::updateFishCount() {
 
 // ---- Signing in and out ---------------------------------------------------------------
 
-void Login_new::login() {
-  Session* session = activeSession();
-  if (!session) {
-    log("Login_new::login - no social network session yet");
-    return;
-  }
-  if (session->isOpened()) {
-    session->close();
-  } else {
-    session->open(true, {"user_friends"}, social::facebook::DEFAULT_AUDIENCE_EVERYONE,
-                  social::facebook::LOGIN_BEHAVIOR_SSO_WITH_FALLBACK);
-  }
-}
+void Login_new::login() { shell::toggleSignIn("Login_new::login"); }
 
 void Login_new::fetchUserDetail() {
   if (!sessionOpen()) {
@@ -357,16 +339,7 @@ void Login_new::fetchInvitableFriends() {
     queueMessage(kLoginFirst);
     return;
   }
-  social::facebook::Request* request = social::facebook::Request::create("me/invitable_friends");
-  request->setCallback([](int error, social::facebook::GraphObject* result) {
-    log("Login_new::fetchInvitableFriends - error = %d", error);
-    if (error == 0 && result) {
-      // The list is read and dropped: nothing in the game shows invitable friends.
-      engine::Vector<GraphUser*> users = result->getPropertyAsList<GraphUser>("data");
-      (void)users;
-    }
-  });
-  request->execute();
+  shell::fetchInvitableFriends("Login_new::fetchInvitableFriends");
 }
 
 void Login_new::fetchPermissions() {
@@ -374,12 +347,7 @@ void Login_new::fetchPermissions() {
     queueMessage(kLoginFirst);
     return;
   }
-  social::facebook::Request* request = social::facebook::Request::create("me/permissions");
-  request->setCallback([](int, social::facebook::GraphObject* result) {
-    const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(error)";
-    log("Permissions = %s", text.c_str());
-  });
-  request->execute();
+  shell::fetchPermissions();
 }
 
 void Login_new::requestPublish() {
@@ -388,75 +356,18 @@ void Login_new::requestPublish() {
     queueMessage(kLoginFirst);
     return;
   }
-  if (session->hasPermission("publish_actions")) {
-    queueMessage("Publish action already granted");
-    return;
-  }
-  session->requestPublishPermissions({"publish_actions"});
+  shell::requestPublish(session, queueMessage);
 }
 
-void Login_new::shareLink() {
-  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
-  params->setLink(kGamePageLink);
-  if (social::facebook::Dialog::canPresent(params)) {
-    social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
-      const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
-      log("Share link dialog callback: result = %s\nerror = %d", text.c_str(), error);
-    });
-    return;
-  }
-  log("Cannot show share dialog, fallback to webview");
-  auto* builder = new social::facebook::FeedDialogBuilder();
-  builder->setLink(params->getLink())
-      ->setDescription(params->getDescription())
-      ->setTo("500031762948813")
-      ->setCallback([](int error, const std::string& postId) {
-        log("Share link web dialog result: error = %d, rid = %s", error, postId.c_str());
-      });
-  builder->build()->show();
-  builder->release();
-}
+void Login_new::shareLink() { shell::shareLink(kGamePageLink); }
 
-void Login_new::shareStatus() {
-  social::facebook::ShareDialogParams* params = social::facebook::ShareDialogParams::create();
-  if (social::facebook::Dialog::canPresent(params)) {
-    social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
-      const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
-      log("Share status dialog callback: result = %s\nerror = %d", text.c_str(), error);
-    });
-    return;
-  }
-  log("Cannot show share dialog, fallback to webview");
-  auto* builder = new social::facebook::FeedDialogBuilder();
-  builder->setCallback([](int error, const std::string& postId) {
-    log("Share status web dialog result: error = %d, rid = %s", error, postId.c_str());
-  });
-  builder->build()->show();
-  builder->release();
-}
+void Login_new::shareStatus() { shell::shareStatus(); }
 
 void Login_new::shareOpenGraph() {
-  social::facebook::OpenGraphActionShareDialogParams* params =
-      social::facebook::OpenGraphActionShareDialogParams::create();
-  params->setActionType("socialfb:catch");
-  params->setPreviewPropertyName("fish");
-  social::facebook::GraphObject* fish = social::facebook::GraphObject::createForPost();
-  fish->set("type", "socialfb:fish");
-  fish->set("title", "Selfish");
-  fish->set("description", "The biggest fish in the sea!!!");
-  social::facebook::OpenGraphAction* action = social::facebook::OpenGraphAction::create();
-  action->set("fish", fish->getValue());
-  params->setAction(action);
-  if (!social::facebook::Dialog::canPresent(params)) return;
   // The hub may be gone when the dialog answers: the answer refreshes a hub only while one
   // is shown, found through the running scene.
-  social::facebook::Dialog::present(params, [](social::facebook::GraphObject* result, int error) {
-    const std::string text = result ? social::utils::JsonUtils::toJsonString(result->getValue()) : "(null)";
-    log("Share status dialog callback: result = %s\nerror = %d", text.c_str(), error);
-    if (result && result->getString("completionGesture") == "post") {
-      Settings::getInstance()->addFish(1);
-      if (auto* hub = dynamic_cast<Login_new*>(Director::getInstance()->getRunningScene())) hub->updateFishCount();
-    }
+  shell::shareOpenGraph([] {
+    if (auto* hub = dynamic_cast<Login_new*>(Director::getInstance()->getRunningScene())) hub->updateFishCount();
   });
 }
 
@@ -465,10 +376,5 @@ void Login_new::deauthorize() {
     queueMessage(kLoginFirst);
     return;
   }
-  social::facebook::Request* request = social::facebook::Request::requestForDelete(
-      "me/permissions", [](int, bool success) {
-        log("Delete request - success = %d", success ? 1 : 0);
-        if (Session* session = activeSession()) session->close();
-      });
-  request->execute();
+  shell::deauthorize();
 }
