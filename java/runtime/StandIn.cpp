@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "engine/Jni.h"
 #include "engine/Log.h"
 #include "tessaroo/java/JavaVm.h"
 
@@ -10,71 +11,6 @@ namespace java {
 namespace {
 
 const char* const kNetwork = "org/tessaroo/standin/Network";
-
-// Java strings are UTF-16; the native side speaks UTF-8 (JNI's own "modified" UTF-8 differs for
-// text outside the basic plane, so it is not used).
-std::u16string utf16(const std::string& text) {
-  std::u16string out;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    char32_t cp = 0xFFFD;
-    std::size_t len = 1;
-    unsigned char c = s[i];
-    auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
-    if (c < 0x80) {
-      cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-      cp = static_cast<char32_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-      cp = static_cast<char32_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-      len = 3;
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-      cp = static_cast<char32_t>(((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                                 (s[i + 3] & 0x3F));
-      len = 4;
-    }
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp));
-    }
-    i += len;
-  }
-  return out;
-}
-
-std::string utf8(const jchar* chars, jsize length) {
-  std::string out;
-  for (jsize i = 0; i < length; ++i) {
-    char32_t c = chars[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // Every facade call runs in a local frame of its own, so it leaves no local reference behind
 // (a test that counts the bridge's references must not see the facade's).
@@ -175,8 +111,7 @@ class Call {
 
   jstring str(const std::string& text) {
     if (!ok()) return nullptr;
-    std::u16string u = utf16(text);
-    return _env->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
+    return engine::JniHelper::string2jstring(_env, text);
   }
   jstring strOrNull(const char* text) { return text != nullptr ? str(text) : nullptr; }
 
@@ -194,15 +129,8 @@ class Call {
 
   std::string text(jobject s) {
     if (s == nullptr) return std::string();
-    jstring js = static_cast<jstring>(s);
-    jsize length = _env->GetStringLength(js);
-    const jchar* chars = _env->GetStringChars(js, nullptr);
-    if (chars == nullptr) {
-      _env->ExceptionClear();
-      return std::string();
-    }
-    std::string r = utf8(chars, length);
-    _env->ReleaseStringChars(js, chars);
+    std::string r = engine::JniHelper::jstring2string(_env, static_cast<jstring>(s));
+    if (_env->ExceptionCheck()) _env->ExceptionClear();
     return r;
   }
 

@@ -31,8 +31,16 @@ class JniHelper {
   // A local class reference, or nullptr (logged).
   static jclass getClassID(const char* className, JNIEnv* env = nullptr);
 
-  // Modified UTF-8 of the Java string; "" for nullptr.
+  // Java strings are UTF-16 and the native side speaks UTF-8; JNI's own "modified" UTF-8 differs
+  // for text outside the basic plane, so these convert themselves. A lone surrogate and a
+  // malformed UTF-8 sequence become U+FFFD.
+  // The Java string as UTF-8; "" for nullptr (a pending exception is cleared).
   static std::string jstring2string(jstring str);
+  // The same on the given environment; on failure "" with the Java exception left to the caller.
+  static std::string jstring2string(JNIEnv* env, jstring str);
+  // A new local Java string from UTF-8 text; nullptr on failure, the Java exception left to the
+  // caller.
+  static jstring string2jstring(JNIEnv* env, const std::string& text);
 };
 
 }  // namespace engine

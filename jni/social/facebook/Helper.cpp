@@ -1,5 +1,6 @@
 #include "social/facebook/Helper.h"
 
+#include "engine/Jni.h"
 #include "engine/Log.h"
 
 namespace social {
@@ -57,67 +58,6 @@ jmethodID method(JNIEnv* env, jclass cls, const char* name, const char* signatur
   return id;
 }
 
-// UTF-16 from UTF-8; a malformed sequence becomes U+FFFD, so no input makes the VM misread.
-std::u16string toUtf16(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    char32_t cp = 0xFFFD;
-    std::size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
-      cp = static_cast<char32_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
-      char32_t v = static_cast<char32_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-        cp = v;
-        len = 3;
-      }
-    } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80 &&
-               (s[i + 3] & 0xC0) == 0x80) {
-      char32_t v = static_cast<char32_t>(((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                                         (s[i + 3] & 0x3F));
-      if (v >= 0x10000 && v <= 0x10FFFF) {
-        cp = v;
-        len = 4;
-      }
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += len;
-  }
-  return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 bool Helper::checkException(JNIEnv* env, const char* what) {
@@ -160,33 +100,15 @@ void Helper::initialize(JNIEnv* env) {
 }
 
 std::string Helper::jString2String(JNIEnv* env, jstring str) {
-  std::string out;
-  if (env == nullptr || str == nullptr) return out;
-  jsize length = env->GetStringLength(str);
-  const jchar* chars = env->GetStringChars(str, nullptr);
-  if (chars == nullptr) {
-    checkException(env, "GetStringChars");
-    return out;
-  }
-  out.reserve(static_cast<std::size_t>(length));
-  for (jsize i = 0; i < length; ++i) {
-    char32_t c = chars[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    }
-    appendUtf8(out, c);
-  }
-  env->ReleaseStringChars(str, chars);
+  if (env == nullptr || str == nullptr) return std::string();
+  std::string out = engine::JniHelper::jstring2string(env, str);
+  checkException(env, "GetStringChars");
   return out;
 }
 
 jstring Helper::string2jString(JNIEnv* env, const std::string& str) {
   if (env == nullptr) return nullptr;
-  std::u16string utf16 = toUtf16(str);
-  jstring result = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+  jstring result = engine::JniHelper::string2jstring(env, str);
   if (result == nullptr) checkException(env, "NewString");
   return result;
 }
