@@ -1,9 +1,17 @@
 // JSON of a graph response with 500 friends to engine values and back, and save plus load of
 // a store of that size. Each measured case runs beside a baseline (RapidJSON's own DOM parse
-// and writer; the raw file write and read of the same bytes) so figures read as ratios.
+// and writer; the raw file write, fsync, rename and read of the same bytes) so figures read
+// as ratios. The BM_Ratio_* cases time both sides in the same loop, turn about, and report
+// "ratio" (ours / baseline): on a busy machine that is the figure to read.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -23,10 +31,10 @@ namespace {
 constexpr int kFriends = 500;
 
 // A "me/friends" style answer: one map per friend with a picture sub-map, then paging.
-std::string friendsResponse() {
+std::string friendsResponse(int friends = kFriends) {
   engine::Random::seed(500);
   std::string json = "{\"data\":[";
-  for (int i = 0; i < kFriends; ++i) {
+  for (int i = 0; i < friends; ++i) {
     if (i > 0) json += ',';
     const std::string id = std::to_string(100000000000000LL + i * 7919LL);
     json += "{\"id\":\"" + id + "\",\"name\":\"Friend " + std::to_string(i) + " Example\",";
@@ -36,7 +44,8 @@ std::string friendsResponse() {
     json += "\"picture\":{\"data\":{\"url\":\"http://127.0.0.1/pic/" + id +
             ".png\",\"is_silhouette\":false,\"width\":128,\"height\":128}}}";
   }
-  json += "],\"paging\":{\"cursors\":{\"before\":\"QVFIUjBi\",\"after\":\"QVFIUmRx\"}},\"summary\":{\"total_count\":500}}";
+  json += "],\"paging\":{\"cursors\":{\"before\":\"QVFIUjBi\",\"after\":\"QVFIUmRx\"}},\"summary\":{\"total_count\":" +
+          std::to_string(friends) + "}}";
   return json;
 }
 
@@ -45,46 +54,129 @@ const std::string& response() {
   return text;
 }
 
+// Times one call of work, in seconds.
+template <typename Work>
+double timed(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reports the two sides of a paired loop: their mean times and ours / baseline.
+void reportPair(benchmark::State& state, double ours, double baseline) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = ours / n * 1e6;
+  state.counters["baseline_us"] = baseline / n * 1e6;
+  state.counters["ratio"] = baseline > 0 ? ours / baseline : 0.0;
+}
+
+void parseWithDom(const std::string& text) {
+  rapidjson::Document document;
+  document.Parse(text.c_str());
+  benchmark::DoNotOptimize(document.IsObject());
+}
+
+void parseToValue(const std::string& text) {
+  engine::Value value = social::utils::JsonUtils::parse(text);
+  benchmark::DoNotOptimize(value);
+}
+
+// [SECTION] JSON -> value
+
 void BM_JsonToValue(benchmark::State& state) {
-  for (auto _ : state) {
-    engine::Value value = social::utils::JsonUtils::parse(response());
-    benchmark::DoNotOptimize(value);
-  }
+  for (auto _ : state) parseToValue(response());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(response().size()));
   state.counters["json_bytes"] = static_cast<double>(response().size());
 }
 BENCHMARK(BM_JsonToValue);
 
 void BM_Baseline_RapidJsonDom(benchmark::State& state) {
-  for (auto _ : state) {
-    rapidjson::Document document;
-    document.Parse(response().c_str());
-    benchmark::DoNotOptimize(document.IsObject());
-  }
+  for (auto _ : state) parseWithDom(response());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(response().size()));
 }
 BENCHMARK(BM_Baseline_RapidJsonDom);
 
+// The 500-friend answer to a value (the value freed again) against RapidJSON's DOM parse
+// (the document freed again).
+void BM_Ratio_JsonToValue_vs_RapidJsonDom(benchmark::State& state) {
+  double ours = 0;
+  double baseline = 0;
+  for (auto _ : state) {
+    baseline += timed([] { parseWithDom(response()); });
+    ours += timed([] { parseToValue(response()); });
+  }
+  reportPair(state, ours, baseline);
+}
+BENCHMARK(BM_Ratio_JsonToValue_vs_RapidJsonDom);
+
+// Cost per friend at 50, 500 and 5000 friends.
+void BM_JsonToValuePerFriend(benchmark::State& state) {
+  const int friends = static_cast<int>(state.range(0));
+  const std::string text = friendsResponse(friends);
+  for (auto _ : state) parseToValue(text);
+  state.counters["per_friend"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * friends,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_JsonToValuePerFriend)->Arg(50)->Arg(500)->Arg(5000);
+
+// One 5000-friend answer against a hundred 50-friend answers (the same number of friends):
+// the ratio is the per-friend cost at 5000 over that at 50.
+void BM_Ratio_JsonGrowth_5000_vs_50(benchmark::State& state) {
+  const std::string large = friendsResponse(5000);
+  const std::string small = friendsResponse(50);
+  double ours = 0;
+  double baseline = 0;
+  for (auto _ : state) {
+    baseline += timed([&] {
+      for (int i = 0; i < 100; ++i) parseToValue(small);
+    });
+    ours += timed([&] { parseToValue(large); });
+  }
+  reportPair(state, ours, baseline);
+}
+BENCHMARK(BM_Ratio_JsonGrowth_5000_vs_50);
+
+// [SECTION] value -> JSON
+
+void writeWithRapidJson(const rapidjson::Document& document) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  benchmark::DoNotOptimize(buffer.GetString());
+}
+
+void writeValue(const engine::Value& value) {
+  std::string text = social::utils::JsonUtils::toJsonString(value);
+  benchmark::DoNotOptimize(text);
+}
+
 void BM_ValueToJson(benchmark::State& state) {
   const engine::Value value = social::utils::JsonUtils::parse(response());
-  for (auto _ : state) {
-    std::string text = social::utils::JsonUtils::toJsonString(value);
-    benchmark::DoNotOptimize(text);
-  }
+  for (auto _ : state) writeValue(value);
 }
 BENCHMARK(BM_ValueToJson);
 
 void BM_Baseline_RapidJsonWriter(benchmark::State& state) {
   rapidjson::Document document;
   document.Parse(response().c_str());
-  for (auto _ : state) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    benchmark::DoNotOptimize(buffer.GetString());
-  }
+  for (auto _ : state) writeWithRapidJson(document);
 }
 BENCHMARK(BM_Baseline_RapidJsonWriter);
+
+void BM_Ratio_ValueToJson_vs_RapidJsonWriter(benchmark::State& state) {
+  const engine::Value value = social::utils::JsonUtils::parse(response());
+  rapidjson::Document document;
+  document.Parse(response().c_str());
+  double ours = 0;
+  double baseline = 0;
+  for (auto _ : state) {
+    baseline += timed([&] { writeWithRapidJson(document); });
+    ours += timed([&] { writeValue(value); });
+  }
+  reportPair(state, ours, baseline);
+}
+BENCHMARK(BM_Ratio_ValueToJson_vs_RapidJsonWriter);
 
 void BM_JsonRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
@@ -94,6 +186,8 @@ void BM_JsonRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JsonRoundTrip);
+
+// [SECTION] Value store
 
 // A social-cache-sized store: one profile per friend and the friends list.
 social::data::Data* friendsStore(const std::string& path) {
@@ -117,36 +211,80 @@ struct Folder {
   testsupport::TempDir dir{"social-bench"};
 };
 
+void saveAndLoad(social::data::Data* store, const std::string& path) {
+  store->save();
+  auto* loaded = new social::data::Data(engine::ValueMap(), path);
+  benchmark::DoNotOptimize(loaded->getString("__user__/id"));
+  loaded->release();
+}
+
 void BM_StoreSaveAndLoad(benchmark::State& state) {
   Folder folder;
   const std::string path = social::utils::FileUtils::getDocumentPath("facebook.plist");
   social::data::Data* store = friendsStore(path);
-  for (auto _ : state) {
-    store->save();
-    auto* loaded = new social::data::Data(engine::ValueMap(), path);
-    benchmark::DoNotOptimize(loaded->getString("__user__/id"));
-    loaded->release();
-  }
+  for (auto _ : state) saveAndLoad(store, path);
   state.counters["file_bytes"] = static_cast<double>(folder.dir.read("facebook.plist").size());
   store->release();
 }
 BENCHMARK(BM_StoreSaveAndLoad)->Unit(benchmark::kMillisecond);
 
-// The same bytes written and read back raw: the file system's share of the figure above.
+// The same bytes written to a temporary file, flushed to disk, renamed over the file and read
+// back whole, with plain system calls: the file system's share of the figure above.
+void rawWriteAndRead(const std::string& bytes, const std::string& path) {
+  const std::string temporary = path + ".raw";
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::fsync(out);
+  ::close(out);
+  std::rename(temporary.c_str(), path.c_str());
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return;
+  struct stat st;
+  std::string back;
+  if (::fstat(in, &st) == 0) back.resize(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; done < back.size();) {
+    const ssize_t n = ::read(in, &back[done], back.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(in);
+  benchmark::DoNotOptimize(back);
+}
+
 void BM_Baseline_RawFileWriteAndRead(benchmark::State& state) {
   Folder folder;
   const std::string path = social::utils::FileUtils::getDocumentPath("facebook.plist");
   social::data::Data* store = friendsStore(path);
   store->save();
   const std::string bytes = folder.dir.read("facebook.plist");
-  engine::FileUtils* files = engine::FileUtils::getInstance();
-  for (auto _ : state) {
-    files->writeStringToFile(bytes, path);
-    benchmark::DoNotOptimize(files->getStringFromFile(path));
-  }
+  for (auto _ : state) rawWriteAndRead(bytes, path);
   store->release();
 }
 BENCHMARK(BM_Baseline_RawFileWriteAndRead)->Unit(benchmark::kMillisecond);
+
+void BM_Ratio_StoreSaveAndLoad_vs_RawFile(benchmark::State& state) {
+  Folder folder;
+  const std::string path = social::utils::FileUtils::getDocumentPath("facebook.plist");
+  const std::string rawPath = social::utils::FileUtils::getDocumentPath("raw.plist");
+  social::data::Data* store = friendsStore(path);
+  store->save();
+  const std::string bytes = folder.dir.read("facebook.plist");
+  double ours = 0;
+  double baseline = 0;
+  for (auto _ : state) {
+    baseline += timed([&] { rawWriteAndRead(bytes, rawPath); });
+    ours += timed([&] { saveAndLoad(store, path); });
+  }
+  reportPair(state, ours, baseline);
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+  store->release();
+}
+BENCHMARK(BM_Ratio_StoreSaveAndLoad_vs_RawFile)->Unit(benchmark::kMillisecond);
 
 // Save and load without the disk: the property-list text and its parse.
 void BM_StorePropertyListOnly(benchmark::State& state) {

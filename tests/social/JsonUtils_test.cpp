@@ -116,23 +116,13 @@ TEST_F(JsonTest, BadInputIsRefusedAndLogged) {
       "[-Infinity]",
       "[\"unterminated]",
       "[\"bad escape \\x\"]",
+      // A high surrogate escape must be followed by a low one (the reader's own rule).
       "[\"\\ud800\"]",
       "[\"\\ud800\\u0041\"]",
-      "[\"\\udc00\"]",
-      "{\"\\udfff\":1}",
-      "[\"ok\",\"\\ud83d\\ude00\\udc00\"]",
       "[\"\\u12\"]",
       "[\"raw\ncontrol\"]",
-      // Invalid UTF-8: a stray continuation byte, an overlong form, a truncated sequence.
-      "[\"\xff\"]",
-      "[\"\xc0\xaf\"]",
-      "[\"\xe2\x82\"]",
-      "{\"\x80\":1}",
-      "[\"\xed\xa0\x80\"]",
-      "[\"\xe0\x80\xaf\"]",
-      "[\"\xf4\x90\x80\x80\"]",
-      "[\"\xf8\x88\x80\x80\x80\"]",
-      // A sequence cut off by the end of the text (RapidJSON's own check read past the end).
+      // A sequence cut off by the end of the text, in a string that never closes or after
+      // the root (RapidJSON's own UTF-8 check read past the end here).
       "[\"a\"]\xeb",
       "[\"\xeb",
       "[\"\xf0\x9f\x98",
@@ -156,6 +146,42 @@ TEST_F(JsonTest, BadInputIsRefusedAndLogged) {
     EXPECT_TRUE(parse(json).isNull());
     EXPECT_FALSE(ok);
     EXPECT_TRUE(engine::Log::contains("JsonUtils::parse - "));
+  }
+}
+
+// Strings are kept as the bytes the reader gives, whether or not they are UTF-8; such a
+// document is not refused, and its texts write back and read again unchanged.
+TEST_F(JsonTest, StringsThatAreNoUtf8PassByteForByte) {
+  struct Case {
+    const char* name;
+    std::string json;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"stray continuation byte", "[\"\xff\"]", Vec({S("\xff")})},
+      {"overlong form", "[\"\xc0\xaf\"]", Vec({S("\xc0\xaf")})},
+      {"overlong three-byte form", "[\"\xe0\x80\xaf\"]", Vec({S("\xe0\x80\xaf")})},
+      {"truncated sequence", "[\"a\xe2\x82\"]", Vec({S("a\xe2\x82")})},
+      {"above U+10FFFF", "[\"\xf4\x90\x80\x80\"]", Vec({S("\xf4\x90\x80\x80")})},
+      {"five-byte form", "[\"\xf8\x88\x80\x80\x80\"]", Vec({S("\xf8\x88\x80\x80\x80")})},
+      {"member name", "{\"\x80\":1}", Map({{"\x80", I(1)}})},
+      {"raw lone surrogate", "[\"\xed\xa0\x80\"]", Vec({S("\xed\xa0\x80")})},
+      {"CESU-8 pair", "[\"\xed\xa0\xbd\xed\xb8\x80\"]", Vec({S("\xed\xa0\xbd\xed\xb8\x80")})},
+      // An escaped low surrogate with no high one before it: its three-byte encoding.
+      {"escaped lone surrogate", "[\"\\udc00\"]", Vec({S("\xed\xb0\x80")})},
+      {"escaped lone surrogate as a name", "{\"\\udfff\":1}", Map({{"\xed\xbf\xbf", I(1)}})},
+      {"escaped lone surrogate after a pair", "[\"ok\",\"\\ud83d\\ude00\\udc00\"]",
+       Vec({S("ok"), S("\xf0\x9f\x98\x80\xed\xb0\x80")})},
+      {"beside valid text", "{\"a\":\"x\xffy\",\"b\":[\"\xc3\xa9\",\"\xfe\"]}",
+       Map({{"a", S("x\xffy")}, {"b", Vec({S("\xc3\xa9"), S("\xfe")})}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value value = parse(c.json);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(parse(JsonUtils::toJsonString(value)), c.expected);
+    EXPECT_TRUE(ok);
   }
 }
 

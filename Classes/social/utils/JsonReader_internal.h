@@ -10,9 +10,9 @@ namespace social {
 namespace utils {
 namespace detail {
 
-// Checks that the text is strict UTF-8, then feeds it to the converter: iterative (no
-// recursion on nesting), numbers handed over as text. False on bad UTF-8, a syntax error or
-// when the converter stopped the traversal, with the offset and a description of the fault.
+// Feeds the text to the converter in one pass: iterative (no recursion on nesting), numbers
+// handed over as text, string bytes as they are. False on a syntax error, a zero byte or when
+// the converter stopped the traversal, with the offset and a description of the fault.
 bool readJson(const std::string& json, JsonValueConverter& converter, size_t& errorOffset, std::string& error);
 
 }  // namespace detail

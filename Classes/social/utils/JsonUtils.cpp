@@ -1,9 +1,9 @@
 #include "social/utils/JsonUtils.h"
 
 #include <charconv>
+#include <cstddef>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -12,14 +12,12 @@
 #include "engine/Log.h"
 #include "social/utils/Assert_internal.h"
 #include "social/utils/JsonReader_internal.h"
-#include "social/utils/StringUtils.h"
-#include "social/utils/ValueUtils.h"
 
 namespace social {
 namespace utils {
 
 // Sections:
-// [SECTION] Numbers and texts from the reader
+// [SECTION] Numbers from the reader
 // [SECTION] JsonValueConverter
 // [SECTION] Writing
 // [SECTION] JsonUtils
@@ -28,7 +26,7 @@ namespace {
 
 const char kUnit[] = "JsonUtils";
 
-// [SECTION] Numbers and texts from the reader
+// [SECTION] Numbers from the reader
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -139,20 +137,6 @@ bool numberFromText(const char* text, size_t length, engine::Value& out, std::st
   return false;
 }
 
-// The reader checks the UTF-8 of the input but encodes a \u escape of a lone low surrogate
-// as is: a code point from U+D800 to U+DFFF, 0xED followed by 0xA0..0xBF, which is no
-// valid UTF-8 and would make the text unreadable when written back.
-bool holdsSurrogate(const char* str, size_t length) {
-  const char* const end = str + length;
-  for (const char* p = str; p != end;) {
-    p = static_cast<const char*>(std::memchr(p, '\xED', static_cast<size_t>(end - p)));
-    if (p == nullptr || p + 1 == end) return false;
-    if (static_cast<unsigned char>(p[1]) >= 0xA0) return true;
-    ++p;
-  }
-  return false;
-}
-
 }  // namespace
 
 // [SECTION] JsonValueConverter
@@ -162,9 +146,9 @@ JsonValueConverter::JsonValueConverter() = default;
 bool JsonValueConverter::Null() {
   if (!_stack.empty()) {
     StackItem& top = _stack.back();
-    if (top.container.getType() == engine::Value::Type::MAP && top.count % 2 == 1) {
+    if (top.kind == engine::Value::Type::MAP && top.count % 2 == 1) {
       // The member is left out; the next event is a name again.
-      top.key.clear();
+      _members.pop_back();
       ++top.count;
     }
   }
@@ -216,33 +200,24 @@ bool JsonValueConverter::RawNumber(const char* str, rapidjson::SizeType length, 
 }
 
 bool JsonValueConverter::String(const char* str, rapidjson::SizeType length, bool) {
-  if (holdsSurrogate(str, length)) {
-    _failure = "a \\u escape of a lone surrogate";
-    return false;
-  }
   value(engine::Value(std::string(str, length)));
   return true;
 }
 
 bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool copy) {
-  if (_stack.empty() || _stack.back().container.getType() != engine::Value::Type::MAP ||
-      _stack.back().count % 2 != 0) {
+  if (_stack.empty() || _stack.back().kind != engine::Value::Type::MAP || _stack.back().count % 2 != 0) {
     return String(str, length, copy);
   }
-  if (holdsSurrogate(str, length)) {
-    _failure = "a \\u escape of a lone surrogate";
-    return false;
-  }
-  // The usual case: the name goes straight to the pending key.
-  StackItem& top = _stack.back();
-  top.key.assign(str, length);
-  ++top.count;
+  // The usual case: the name goes straight to a new member, its value follows.
+  _members.emplace_back();
+  _members.back().name.assign(str, length);
+  ++_stack.back().count;
   return true;
 }
 
-bool JsonValueConverter::StartObject() { return push(engine::Value(engine::ValueMap())); }
+bool JsonValueConverter::StartObject() { return push(engine::Value::Type::MAP); }
 
-bool JsonValueConverter::StartArray() { return push(engine::Value(engine::ValueVector())); }
+bool JsonValueConverter::StartArray() { return push(engine::Value::Type::VECTOR); }
 
 bool JsonValueConverter::EndObject(rapidjson::SizeType) {
   pop(engine::Value::Type::MAP);
@@ -254,64 +229,83 @@ bool JsonValueConverter::EndArray(rapidjson::SizeType) {
   return true;
 }
 
-bool JsonValueConverter::push(engine::Value container) {
-  if (_depth >= kMaxDepth) {
+bool JsonValueConverter::push(engine::Value::Type kind) {
+  if (_stack.size() >= static_cast<size_t>(kMaxDepth)) {
     _failure = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
     return false;
   }
-  ++_depth;
-  _stack.emplace_back();
-  _stack.back().container = std::move(container);
+  _stack.push_back(StackItem{kind, _members.size(), 0});
   return true;
 }
 
 void JsonValueConverter::pop(engine::Value::Type expected) {
   if (_stack.empty()) return;
-  SOCIAL_ASSERT(_stack.back().container.getType() == expected, kUnit, "Something wrong here");
-  // The outermost container stays: it is the result.
-  if (_stack.size() < 2) return;
-  engine::Value finished = std::move(_stack.back().container);
+  const StackItem top = _stack.back();
+  SOCIAL_ASSERT(top.kind == expected, kUnit, "Something wrong here");
   _stack.pop_back();
-  --_depth;
+  // A name still waiting for its value is dropped with it.
+  if (top.kind == engine::Value::Type::MAP && top.count % 2 == 1) _members.pop_back();
+  const auto begin = _members.begin() + static_cast<std::ptrdiff_t>(top.first);
+  engine::Value finished;
+  if (top.kind == engine::Value::Type::MAP) {
+    engine::ValueMap map;
+    map.reserve(_members.size() - top.first);
+    // In document order, so a repeated name keeps its last value.
+    for (auto m = begin; m != _members.end(); ++m) map.insert_or_assign(std::move(m->name), std::move(m->value));
+    finished = engine::Value(std::move(map));
+  } else {
+    engine::ValueVector vector;
+    vector.reserve(_members.size() - top.first);
+    for (auto m = begin; m != _members.end(); ++m) vector.push_back(std::move(m->value));
+    finished = engine::Value(std::move(vector));
+  }
+  _members.erase(begin, _members.end());
+  if (_stack.empty()) {
+    _root = std::move(finished);
+    _rootClosed = true;
+    return;
+  }
   value(std::move(finished));
 }
 
 void JsonValueConverter::value(engine::Value v) {
   if (_stack.empty()) {
-    _scalarRoot = std::move(v);
+    _root = std::move(v);
     return;
   }
   StackItem& top = _stack.back();
-  if (top.container.getType() == engine::Value::Type::VECTOR) {
-    top.container.asValueVector().push_back(std::move(v));
+  if (top.kind == engine::Value::Type::VECTOR) {
+    _members.emplace_back();
+    _members.back().value = std::move(v);
     return;
   }
   if (top.count % 2 == 0) {
     SOCIAL_ASSERT(v.getType() == engine::Value::Type::STRING, kUnit, "Key must be a string");
-    top.key = v.asString();
+    _members.emplace_back();
+    _members.back().name = v.asString();
   } else {
-    top.container.asValueMap()[top.key] = std::move(v);
+    _members.back().value = std::move(v);
   }
   ++top.count;
 }
 
 void JsonValueConverter::checkFinished() const {
-  if (_stack.size() != 1) {
-    const std::string message = "Must be 1 - got " + std::to_string(_stack.size());
+  // The finished root counts as the one container still open.
+  const size_t open = _stack.size() + (_rootClosed ? 1 : 0);
+  if (open != 1) {
+    const std::string message = "Must be 1 - got " + std::to_string(open);
     detail::logAssert(message.c_str(), kUnit, "getValue", __LINE__);
   }
 }
 
 const engine::Value& JsonValueConverter::getValue() const {
   checkFinished();
-  if (_stack.empty()) return _scalarRoot;
-  return _stack.front().container;
+  return _root;
 }
 
 engine::Value JsonValueConverter::takeValue() {
   checkFinished();
-  if (_stack.empty()) return std::move(_scalarRoot);
-  return std::move(_stack.front().container);
+  return std::move(_root);
 }
 
 // [SECTION] Writing
@@ -320,30 +314,66 @@ namespace {
 
 void writeValue(const engine::Value& value, std::string& out);
 
+// For each byte: 0 when it goes out as it is, otherwise the letter of its short escape, or
+// 'u' for the \u00XX form.
+struct EscapeTable {
+  char code[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 0x20; ++c) code[c] = 'u';
+    code[static_cast<unsigned char>('"')] = '"';
+    code[static_cast<unsigned char>('\\')] = '\\';
+    code[static_cast<unsigned char>('\b')] = 'b';
+    code[static_cast<unsigned char>('\f')] = 'f';
+    code[static_cast<unsigned char>('\n')] = 'n';
+    code[static_cast<unsigned char>('\r')] = 'r';
+    code[static_cast<unsigned char>('\t')] = 't';
+  }
+};
+constexpr EscapeTable kEscape;
+
+// Whole runs of bytes that need no escape are appended at once.
 void writeString(const std::string& text, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20) {
-          out += "\\u00";
-          out += kHex[u >> 4];
-          out += kHex[u & 0xF];
-        } else {
-          out += c;
-        }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* run = p;
+    while (p != end && kEscape.code[static_cast<unsigned char>(*p)] == 0) ++p;
+    out.append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    const unsigned char u = static_cast<unsigned char>(*p++);
+    const char code = kEscape.code[u];
+    if (code == 'u') {
+      const char escaped[6] = {'\\', 'u', '0', '0', kHex[u >> 4], kHex[u & 0xF]};
+      out.append(escaped, sizeof escaped);
+    } else {
+      const char escaped[2] = {'\\', code};
+      out.append(escaped, sizeof escaped);
     }
   }
   out += '"';
+}
+
+template <typename Number>
+void writeInteger(Number n, std::string& out) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, static_cast<size_t>(result.ptr - digits));
+}
+
+// Fixed point with the given digits after the point, as the engine value's text form gives it;
+// null for a number that fixed point cannot write, which keeps the text valid JSON.
+void writeFixed(double d, int precision, std::string& out) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  // The largest double has 309 integer digits.
+  char digits[400];
+  const std::to_chars_result result =
+      std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, precision);
+  out.append(digits, static_cast<size_t>(result.ptr - digits));
 }
 
 void writeVector(const engine::ValueVector& vector, std::string& out) {
@@ -355,14 +385,22 @@ void writeVector(const engine::ValueVector& vector, std::string& out) {
   out += ']';
 }
 
-template <typename Map, typename KeyText>
-void writeMap(const Map& map, std::string& out, KeyText keyText) {
+void writeKey(const std::string& key, std::string& out) { writeString(key, out); }
+
+void writeKey(int key, std::string& out) {
+  out += '"';
+  writeInteger(key, out);
+  out += '"';
+}
+
+template <typename Map>
+void writeMap(const Map& map, std::string& out) {
   out += '{';
   bool first = true;
   for (const auto& entry : map) {
     if (!first) out += ',';
     first = false;
-    writeString(keyText(entry.first), out);
+    writeKey(entry.first, out);
     out += ':';
     writeValue(entry.second, out);
   }
@@ -375,19 +413,14 @@ void writeValue(const engine::Value& value, std::string& out) {
       out += "null";
       break;
     case engine::Value::Type::INTEGER:
-      out += StringUtils::toString(value.asInt());
+      writeInteger(value.asInt(), out);
       break;
-    case engine::Value::Type::FLOAT: {
-      const float f = value.asFloat();
-      // Fixed point has no form for these; null keeps the text valid JSON.
-      out += std::isfinite(f) ? StringUtils::toString(f) : "null";
+    case engine::Value::Type::FLOAT:
+      writeFixed(static_cast<double>(value.asFloat()), 7, out);
       break;
-    }
-    case engine::Value::Type::DOUBLE: {
-      const double d = value.asDouble();
-      out += std::isfinite(d) ? StringUtils::toString(d) : "null";
+    case engine::Value::Type::DOUBLE:
+      writeFixed(value.asDouble(), 16, out);
       break;
-    }
     case engine::Value::Type::BOOLEAN:
       out += value.asBool() ? "true" : "false";
       break;
@@ -398,10 +431,10 @@ void writeValue(const engine::Value& value, std::string& out) {
       writeVector(value.asValueVector(), out);
       break;
     case engine::Value::Type::MAP:
-      writeMap(value.asValueMap(), out, [](const std::string& key) -> const std::string& { return key; });
+      writeMap(value.asValueMap(), out);
       break;
     case engine::Value::Type::INT_KEY_MAP:
-      writeMap(value.asIntKeyMap(), out, [](int key) { return std::to_string(key); });
+      writeMap(value.asIntKeyMap(), out);
       break;
   }
 }
@@ -422,13 +455,13 @@ std::string ValueJsonStringVisitor::visit(const engine::ValueVector& vector) {
 
 std::string ValueJsonStringVisitor::visitMap(const engine::ValueMap& map) {
   std::string out;
-  writeMap(map, out, [](const std::string& key) -> const std::string& { return key; });
+  writeMap(map, out);
   return out;
 }
 
 std::string ValueJsonStringVisitor::visitMap(const engine::ValueMapIntKey& map) {
   std::string out;
-  writeMap(map, out, [](int key) { return std::to_string(key); });
+  writeMap(map, out);
   return out;
 }
 
@@ -438,11 +471,6 @@ namespace {
 
 // Shared by both parse forms: true with the converted document, false (logged) otherwise.
 bool parseText(const std::string& json, engine::Value& result) {
-  const std::string::size_type zero = json.find('\0');
-  if (zero != std::string::npos) {
-    engine::log("JsonUtils::parse - refused: a zero byte at offset %zu", zero);
-    return false;
-  }
   JsonValueConverter converter;
   size_t offset = 0;
   std::string error;

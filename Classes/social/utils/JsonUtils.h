@@ -1,20 +1,21 @@
 #pragma once
 // JSON text <-> engine values.
 //
-// Reading uses RapidJSON's SAX reader, iteratively (no recursion on nesting) and with numbers
-// delivered as text, converted here by a strict conversion; JsonValueConverter builds the
-// engine value from the events and bounds the nesting. Writing is compact JSON.
+// Reading uses RapidJSON's SAX reader in one pass, iteratively (no recursion on nesting) and
+// with numbers delivered as text, converted here by a strict conversion; JsonValueConverter
+// builds the engine value from the events and bounds the nesting. Writing is compact JSON.
 //
 // JSON -> engine value:
 //   object -> MAP (a repeated member name: the last value wins)   array -> VECTOR
-//   string -> STRING (byte for byte)   true/false -> BOOLEAN   null -> left out
+//   string -> STRING (byte for byte: bytes that are no UTF-8 pass as they are)   true/false -> BOOLEAN   null -> left out
 //   integer in the 32-bit range -> INTEGER; other integer within 64 bits -> STRING of its digits;
 //   fraction, exponent or a larger integer -> DOUBLE (too large for a double: refused)
 // Every call uses its own reader and converter; main thread.
 
+#include <cstddef>
 #include <cstdint>
-#include <list>
 #include <string>
+#include <vector>
 
 #include <rapidjson/fwd.h>
 
@@ -25,6 +26,10 @@ namespace utils {
 
 // Receives the events of a JSON document in document order and builds one engine value.
 // One converter per conversion.
+//
+// Values of the open containers wait on one stack shared by all levels; a container is
+// built once, at its end, with its exact size (a map reserves its buckets, a vector its
+// elements) and the names and values moved into it.
 class JsonValueConverter {
  public:
   // Open containers allowed at once; deeper documents are refused (false from StartObject /
@@ -33,9 +38,9 @@ class JsonValueConverter {
 
   // One open container.
   struct StackItem {
-    engine::Value container;  // an empty map or vector, filled as events arrive
-    std::string key;          // the member name waiting for its value
-    int count = 0;            // names and values added to an object: even -> next is a name
+    engine::Value::Type kind;  // MAP or VECTOR
+    size_t first;              // its first name and value (or element) on the member stack
+    int count = 0;             // names and values added to an object: even -> next is a name
   };
 
   JsonValueConverter();
@@ -65,14 +70,22 @@ class JsonValueConverter {
   const std::string& failure() const { return _failure; }
 
  private:
+  // A member of an open map (name and value) or an element of an open vector (value only).
+  struct Member {
+    std::string name;
+    engine::Value value;
+  };
+
   void value(engine::Value v);
-  bool push(engine::Value container);
+  bool push(engine::Value::Type kind);
   void pop(engine::Value::Type expected);
   void checkFinished() const;
 
-  std::list<StackItem> _stack;
-  int _depth = 0;
-  engine::Value _scalarRoot;
+  std::vector<StackItem> _stack;
+  std::vector<Member> _members;
+  // The finished root container, or the lone scalar of a scalar document.
+  engine::Value _root;
+  bool _rootClosed = false;
   std::string _failure;
 };
 
@@ -89,8 +102,7 @@ class ValueJsonStringVisitor {
 class JsonUtils {
  public:
   // The engine value of the document, or the null value when the text is not valid JSON
-  // (syntax, invalid UTF-8 or a lone surrogate escape, a zero byte, nesting deeper than
-  // kMaxDepth, a number too large for a double);
+  // (syntax, a zero byte, nesting deeper than kMaxDepth, a number too large for a double);
   // ok (when given) tells which. Failures are logged.
   static engine::Value parse(const std::string& json, bool* ok = nullptr);
   // The success flag as above; when the document is an object the map is replaced by it,
