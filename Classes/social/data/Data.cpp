@@ -1,9 +1,12 @@
 #include "social/data/Data.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PropertyList.h"
+#include "social/utils/FileUtils.h"
 #include "social/utils/ValueUtils.h"
 
 namespace social {
@@ -26,13 +29,30 @@ void Data::load() {
   if (_path.empty()) return;
   engine::FileUtils* files = engine::FileUtils::getInstance();
   if (!files->isFileExist(_path)) return;
-  bool ok = false;
-  engine::ValueMap map = files->getValueMapFromFile(_path, &ok);
-  if (ok) {
-    _root = engine::Value(std::move(map));
-    return;
+  if (!readFile()) keepAside();
+}
+
+bool Data::readFile() {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string path = files->isAbsolutePath(_path) ? _path : files->fullPathForFilename(_path);
+  std::string text;
+  if (path.empty() || !utils::FileUtils::readFile(path, text)) {
+    engine::log("Data: cannot read the property list %s", _path.c_str());
+    return false;
   }
-  keepAside();
+  bool parsed = false;
+  std::string error;
+  engine::Value root = engine::PropertyList::parse(text, &parsed, &error);
+  if (!parsed) {
+    engine::log("Data: property list %s is corrupt: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  if (root.getType() != engine::Value::Type::MAP) {
+    engine::log("Data: property list %s holds an array at its root, not a dict", path.c_str());
+    return false;
+  }
+  _root = std::move(root);
+  return true;
 }
 
 void Data::keepAside() {
@@ -74,7 +94,8 @@ bool Data::save(const std::string& path) {
   }
   engine::FileUtils* files = engine::FileUtils::getInstance();
   const std::string temporary = path + ".tmp";
-  if (!files->writeValueMapToFile(_root.asValueMap(), temporary)) return false;
+  // Written straight from the root: no copy of the map first.
+  if (!files->writeStringToFile(engine::PropertyList::write(_root), temporary)) return false;
   if (!files->renameFile(temporary, path)) {
     files->removeFile(temporary);
     return false;

@@ -68,6 +68,8 @@ class Data : public engine::Ref {
 
  private:
   void load();
+  // Reads the file into the root; false (logged) when it is unreadable or no dictionary.
+  bool readFile();
   void keepAside();
 
   std::string _path;
