@@ -311,6 +311,34 @@ TEST_F(JsonTest, WritesCompactJsonByTheTable) {
   EXPECT_FALSE(engine::Log::contains("Only map and vector are valid"));
 }
 
+// Each byte that needs an escape, and bytes beside them that do not, at every position of a
+// text long enough to be written in whole words.
+TEST_F(JsonTest, EscapesAByteAtAnyPositionOfALongText) {
+  struct Case {
+    char byte;
+    const char* written;
+  };
+  const Case cases[] = {
+      // Escaped.
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\t', "\\t"},
+      {'\x01', "\\u0001"}, {'\x1f', "\\u001f"}, {'\0', "\\u0000"},
+      // Written as they are: the neighbours of the escaped bytes and bytes with the high bit.
+      {' ', " "}, {'!', "!"}, {'#', "#"}, {'[', "["}, {']', "]"},
+      {'\x7f', "\x7f"}, {'\x80', "\x80"}, {'\xff', "\xff"},
+  };
+  constexpr int kLength = 19;
+  for (const Case& c : cases) {
+    for (int at = 0; at < kLength; ++at) {
+      SCOPED_TRACE(std::to_string(static_cast<unsigned char>(c.byte)) + " at " + std::to_string(at));
+      std::string text(kLength, 'a');
+      text[static_cast<size_t>(at)] = c.byte;
+      const std::string expected = "[\"" + std::string(static_cast<size_t>(at), 'a') + c.written +
+                                   std::string(static_cast<size_t>(kLength - 1 - at), 'a') + "\"]";
+      EXPECT_EQ(JsonUtils::toJsonString(Vec({S(text)})), expected);
+    }
+  }
+}
+
 TEST_F(JsonTest, MapAndVectorFormsWriteTheSame) {
   const engine::ValueMap map{{"a", Vec({I(1)})}};
   EXPECT_EQ(JsonUtils::toJsonString(map), R"({"a":[1]})");

@@ -1,9 +1,11 @@
 #include "social/utils/JsonUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -312,8 +314,6 @@ engine::Value JsonValueConverter::takeValue() {
 
 namespace {
 
-void writeValue(const engine::Value& value, std::string& out);
-
 // For each byte: 0 when it goes out as it is, otherwise the letter of its short escape, or
 // 'u' for the \u00XX form.
 struct EscapeTable {
@@ -331,86 +331,143 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
-// Whole runs of bytes that need no escape are appended at once.
-void writeString(const std::string& text, std::string& out) {
+// The text being written. It is grown ahead in large steps and written through a pointer,
+// so a value costs no call per character; finish() cuts it to what was written.
+class Output {
+ public:
+  explicit Output(std::string& text) : _text(text) {}
+
+  // Room for at least n more bytes; write them at the pointer, then advance() by their count.
+  char* room(size_t n) {
+    if (_size + n > _text.size()) _text.resize(std::max(_text.size() * 2, _size + n + 256));
+    return &_text[_size];
+  }
+  void advance(size_t n) { _size += n; }
+  void put(char c) { *room(1) = c; ++_size; }
+  void put(const char* bytes, size_t n) {
+    std::memcpy(room(n), bytes, n);
+    _size += n;
+  }
+  void finish() { _text.resize(_size); }
+
+ private:
+  std::string& _text;
+  size_t _size = 0;
+};
+
+void writeValue(const engine::Value& value, Output& out);
+
+// True when one of the eight bytes of the word needs an escape: below 0x20, '"' or '\\'
+// (the usual tests for a zero byte and a byte below n, on all eight at once).
+bool needsEscape(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const uint64_t quote = word ^ (kOnes * '"');
+  const uint64_t backslash = word ^ (kOnes * '\\');
+  const uint64_t control = (word - kOnes * 0x20) & ~word;
+  return ((control | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHigh) != 0;
+}
+
+void writeString(const std::string& text, Output& out) {
   static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end) {
-    const char* run = p;
-    while (p != end && kEscape.code[static_cast<unsigned char>(*p)] == 0) ++p;
-    out.append(run, static_cast<size_t>(p - run));
-    if (p == end) break;
-    const unsigned char u = static_cast<unsigned char>(*p++);
+  // Every byte takes at most six ("\u00XX"), plus the two quotes.
+  char* const begin = out.room(text.size() * 6 + 2);
+  char* p = begin;
+  *p++ = '"';
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  while (in != end) {
+    // Eight bytes at a time while none of them needs an escape.
+    if (end - in >= 8) {
+      uint64_t word;
+      std::memcpy(&word, in, 8);
+      if (!needsEscape(word)) {
+        std::memcpy(p, in, 8);
+        p += 8;
+        in += 8;
+        continue;
+      }
+    }
+    const char c = *in++;
+    const unsigned char u = static_cast<unsigned char>(c);
     const char code = kEscape.code[u];
-    if (code == 'u') {
-      const char escaped[6] = {'\\', 'u', '0', '0', kHex[u >> 4], kHex[u & 0xF]};
-      out.append(escaped, sizeof escaped);
+    if (code == 0) {
+      *p++ = c;
+    } else if (code == 'u') {
+      p[0] = '\\';
+      p[1] = 'u';
+      p[2] = '0';
+      p[3] = '0';
+      p[4] = kHex[u >> 4];
+      p[5] = kHex[u & 0xF];
+      p += 6;
     } else {
-      const char escaped[2] = {'\\', code};
-      out.append(escaped, sizeof escaped);
+      p[0] = '\\';
+      p[1] = code;
+      p += 2;
     }
   }
-  out += '"';
+  *p++ = '"';
+  out.advance(static_cast<size_t>(p - begin));
 }
 
 template <typename Number>
-void writeInteger(Number n, std::string& out) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, static_cast<size_t>(result.ptr - digits));
+void writeInteger(Number n, Output& out) {
+  constexpr size_t kDigits = 24;
+  char* const begin = out.room(kDigits);
+  const std::to_chars_result result = std::to_chars(begin, begin + kDigits, n);
+  out.advance(static_cast<size_t>(result.ptr - begin));
 }
 
 // Fixed point with the given digits after the point, as the engine value's text form gives it;
 // null for a number that fixed point cannot write, which keeps the text valid JSON.
-void writeFixed(double d, int precision, std::string& out) {
+void writeFixed(double d, int precision, Output& out) {
   if (!std::isfinite(d)) {
-    out += "null";
+    out.put("null", 4);
     return;
   }
   // The largest double has 309 integer digits.
-  char digits[400];
-  const std::to_chars_result result =
-      std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, precision);
-  out.append(digits, static_cast<size_t>(result.ptr - digits));
+  constexpr size_t kDigits = 400;
+  char* const begin = out.room(kDigits);
+  const std::to_chars_result result = std::to_chars(begin, begin + kDigits, d, std::chars_format::fixed, precision);
+  out.advance(static_cast<size_t>(result.ptr - begin));
 }
 
-void writeVector(const engine::ValueVector& vector, std::string& out) {
-  out += '[';
+void writeVector(const engine::ValueVector& vector, Output& out) {
+  out.put('[');
   for (size_t i = 0; i < vector.size(); ++i) {
-    if (i > 0) out += ',';
+    if (i > 0) out.put(',');
     writeValue(vector[i], out);
   }
-  out += ']';
+  out.put(']');
 }
 
-void writeKey(const std::string& key, std::string& out) { writeString(key, out); }
+void writeKey(const std::string& key, Output& out) { writeString(key, out); }
 
-void writeKey(int key, std::string& out) {
-  out += '"';
+void writeKey(int key, Output& out) {
+  out.put('"');
   writeInteger(key, out);
-  out += '"';
+  out.put('"');
 }
 
 template <typename Map>
-void writeMap(const Map& map, std::string& out) {
-  out += '{';
+void writeMap(const Map& map, Output& out) {
+  out.put('{');
   bool first = true;
   for (const auto& entry : map) {
-    if (!first) out += ',';
+    if (!first) out.put(',');
     first = false;
     writeKey(entry.first, out);
-    out += ':';
+    out.put(':');
     writeValue(entry.second, out);
   }
-  out += '}';
+  out.put('}');
 }
 
-void writeValue(const engine::Value& value, std::string& out) {
+void writeValue(const engine::Value& value, Output& out) {
   switch (value.getType()) {
     case engine::Value::Type::NONE:
-      out += "null";
+      out.put("null", 4);
       break;
     case engine::Value::Type::INTEGER:
       writeInteger(value.asInt(), out);
@@ -422,7 +479,11 @@ void writeValue(const engine::Value& value, std::string& out) {
       writeFixed(value.asDouble(), 16, out);
       break;
     case engine::Value::Type::BOOLEAN:
-      out += value.asBool() ? "true" : "false";
+      if (value.asBool()) {
+        out.put("true", 4);
+      } else {
+        out.put("false", 5);
+      }
       break;
     case engine::Value::Type::STRING:
       writeString(value.asString(), out);
@@ -439,30 +500,32 @@ void writeValue(const engine::Value& value, std::string& out) {
   }
 }
 
+// Runs one of the writers above into a fresh text.
+template <typename Item, typename Writer>
+std::string written(const Item& item, Writer writer) {
+  std::string text;
+  Output out(text);
+  writer(item, out);
+  out.finish();
+  return text;
+}
+
 }  // namespace
 
 std::string ValueJsonStringVisitor::visit(const engine::Value& value) {
-  std::string out;
-  writeValue(value, out);
-  return out;
+  return written(value, [](const engine::Value& v, Output& out) { writeValue(v, out); });
 }
 
 std::string ValueJsonStringVisitor::visit(const engine::ValueVector& vector) {
-  std::string out;
-  writeVector(vector, out);
-  return out;
+  return written(vector, [](const engine::ValueVector& v, Output& out) { writeVector(v, out); });
 }
 
 std::string ValueJsonStringVisitor::visitMap(const engine::ValueMap& map) {
-  std::string out;
-  writeMap(map, out);
-  return out;
+  return written(map, [](const engine::ValueMap& m, Output& out) { writeMap(m, out); });
 }
 
 std::string ValueJsonStringVisitor::visitMap(const engine::ValueMapIntKey& map) {
-  std::string out;
-  writeMap(map, out);
-  return out;
+  return written(map, [](const engine::ValueMapIntKey& m, Output& out) { writeMap(m, out); });
 }
 
 // [SECTION] JsonUtils
