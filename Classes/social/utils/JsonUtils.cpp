@@ -143,7 +143,28 @@ bool numberFromText(const char* text, size_t length, engine::Value& out, std::st
 
 // [SECTION] JsonValueConverter
 
-JsonValueConverter::JsonValueConverter() = default;
+namespace {
+
+// Storage kept for the next conversion on the thread, up to this many members (48 bytes each).
+constexpr size_t kMaxSpareMembers = 16384;
+
+}  // namespace
+
+// A conversion takes over the storage the thread's last one left, so that it normally
+// allocates nothing but the value itself: a large block asked for early in a conversion would
+// also make the allocator sort through every small block that the last value freed.
+JsonValueConverter::JsonValueConverter() { _members.swap(spareMembers()); }
+
+JsonValueConverter::~JsonValueConverter() {
+  _members.clear();
+  std::vector<Member>& spare = spareMembers();
+  if (_members.capacity() <= kMaxSpareMembers && _members.capacity() > spare.capacity()) spare.swap(_members);
+}
+
+std::vector<JsonValueConverter::Member>& JsonValueConverter::spareMembers() {
+  thread_local std::vector<Member> spare;
+  return spare;
+}
 
 bool JsonValueConverter::Null() {
   if (!_stack.empty()) {
@@ -211,8 +232,7 @@ bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool c
     return String(str, length, copy);
   }
   // The usual case: the name goes straight to a new member, its value follows.
-  _members.emplace_back();
-  _members.back().name.assign(str, length);
+  _members.push_back(Member{std::string(str, length), engine::Value()});
   ++_stack.back().count;
   return true;
 }

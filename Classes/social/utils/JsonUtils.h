@@ -44,6 +44,9 @@ class JsonValueConverter {
   };
 
   JsonValueConverter();
+  ~JsonValueConverter();
+  JsonValueConverter(const JsonValueConverter&) = delete;
+  JsonValueConverter& operator=(const JsonValueConverter&) = delete;
 
   bool Null();
   bool Bool(bool b);
@@ -75,6 +78,9 @@ class JsonValueConverter {
     std::string name;
     engine::Value value;
   };
+
+  // The member stack's storage left by the thread's last conversion (see the constructor).
+  static std::vector<Member>& spareMembers();
 
   void value(engine::Value v);
   bool push(engine::Value::Type kind);
