@@ -1,7 +1,7 @@
 // JSON of a graph response with 500 friends to engine values and back, and save plus load of
 // a store of that size. Each measured case runs beside a baseline (RapidJSON's own DOM parse
 // and writer; the raw file write, fsync, rename and read of the same bytes) so figures read
-// as ratios. The BM_Ratio_* cases time both sides in the same loop, turn about, and report
+// as ratios. The BM_Ratio_* cases time both sides in the same loop, in turn, and report
 // "ratio" (ours / baseline): on a busy machine that is the figure to read.
 
 #include <fcntl.h>
@@ -62,12 +62,26 @@ double timed(Work&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Reports the two sides of a paired loop: their mean times and ours / baseline.
-void reportPair(benchmark::State& state, double ours, double baseline) {
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = ours / n * 1e6;
-  state.counters["baseline_us"] = baseline / n * 1e6;
-  state.counters["ratio"] = baseline > 0 ? ours / baseline : 0.0;
+// Times the baseline and ours in turn, each as a block of `runs` calls, and reports their mean
+// times per call and ours / baseline. Blocks rather than single calls: what one side leaves
+// for the allocator to sort out later (a large value's freed blocks) then falls almost all
+// within its own block instead of on the other side.
+template <typename Baseline, typename Ours>
+void pairedRuns(benchmark::State& state, int runs, Baseline&& baseline, Ours&& ours) {
+  double oursTime = 0;
+  double baselineTime = 0;
+  for (auto _ : state) {
+    baselineTime += timed([&] {
+      for (int i = 0; i < runs; ++i) baseline();
+    });
+    oursTime += timed([&] {
+      for (int i = 0; i < runs; ++i) ours();
+    });
+  }
+  const double calls = static_cast<double>(state.iterations()) * runs;
+  state.counters["ours_us"] = oursTime / calls * 1e6;
+  state.counters["baseline_us"] = baselineTime / calls * 1e6;
+  state.counters["ratio"] = baselineTime > 0 ? oursTime / baselineTime : 0.0;
 }
 
 void parseWithDom(const std::string& text) {
@@ -99,13 +113,7 @@ BENCHMARK(BM_Baseline_RapidJsonDom);
 // The 500-friend answer to a value (the value freed again) against RapidJSON's DOM parse
 // (the document freed again).
 void BM_Ratio_JsonToValue_vs_RapidJsonDom(benchmark::State& state) {
-  double ours = 0;
-  double baseline = 0;
-  for (auto _ : state) {
-    baseline += timed([] { parseWithDom(response()); });
-    ours += timed([] { parseToValue(response()); });
-  }
-  reportPair(state, ours, baseline);
+  pairedRuns(state, 8, [] { parseWithDom(response()); }, [] { parseToValue(response()); });
 }
 BENCHMARK(BM_Ratio_JsonToValue_vs_RapidJsonDom);
 
@@ -125,15 +133,12 @@ BENCHMARK(BM_JsonToValuePerFriend)->Arg(50)->Arg(500)->Arg(5000);
 void BM_Ratio_JsonGrowth_5000_vs_50(benchmark::State& state) {
   const std::string large = friendsResponse(5000);
   const std::string small = friendsResponse(50);
-  double ours = 0;
-  double baseline = 0;
-  for (auto _ : state) {
-    baseline += timed([&] {
-      for (int i = 0; i < 100; ++i) parseToValue(small);
-    });
-    ours += timed([&] { parseToValue(large); });
-  }
-  reportPair(state, ours, baseline);
+  pairedRuns(
+      state, 2,
+      [&] {
+        for (int i = 0; i < 100; ++i) parseToValue(small);
+      },
+      [&] { parseToValue(large); });
 }
 BENCHMARK(BM_Ratio_JsonGrowth_5000_vs_50);
 
@@ -168,13 +173,7 @@ void BM_Ratio_ValueToJson_vs_RapidJsonWriter(benchmark::State& state) {
   const engine::Value value = social::utils::JsonUtils::parse(response());
   rapidjson::Document document;
   document.Parse(response().c_str());
-  double ours = 0;
-  double baseline = 0;
-  for (auto _ : state) {
-    baseline += timed([&] { writeWithRapidJson(document); });
-    ours += timed([&] { writeValue(value); });
-  }
-  reportPair(state, ours, baseline);
+  pairedRuns(state, 8, [&] { writeWithRapidJson(document); }, [&] { writeValue(value); });
 }
 BENCHMARK(BM_Ratio_ValueToJson_vs_RapidJsonWriter);
 
@@ -274,13 +273,7 @@ void BM_Ratio_StoreSaveAndLoad_vs_RawFile(benchmark::State& state) {
   social::data::Data* store = friendsStore(path);
   store->save();
   const std::string bytes = folder.dir.read("facebook.plist");
-  double ours = 0;
-  double baseline = 0;
-  for (auto _ : state) {
-    baseline += timed([&] { rawWriteAndRead(bytes, rawPath); });
-    ours += timed([&] { saveAndLoad(store, path); });
-  }
-  reportPair(state, ours, baseline);
+  pairedRuns(state, 1, [&] { rawWriteAndRead(bytes, rawPath); }, [&] { saveAndLoad(store, path); });
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
   store->release();
 }
