@@ -7,7 +7,7 @@
 //
 // JSON -> engine value:
 //   object -> MAP (a repeated member name: the last value wins)   array -> VECTOR
-//   string -> STRING (byte for byte: bytes that are no UTF-8 pass as they are)   true/false -> BOOLEAN   null -> left out
+//   string -> STRING (byte for byte, UTF-8 or not)   true/false -> BOOLEAN   null -> left out
 //   integer in the 32-bit range -> INTEGER; other integer within 64 bits -> STRING of its digits;
 //   fraction, exponent or a larger integer -> DOUBLE (too large for a double: refused)
 // Every call uses its own reader and converter; main thread.
