@@ -117,6 +117,19 @@ void BM_Ratio_JsonToValue_vs_RapidJsonDom(benchmark::State& state) {
 }
 BENCHMARK(BM_Ratio_JsonToValue_vs_RapidJsonDom);
 
+// The value type's own share of the figure above: a deep copy of the same value and its
+// release, with no JSON read at all, against the same DOM parse.
+void BM_Ratio_ValueCopy_vs_RapidJsonDom(benchmark::State& state) {
+  const engine::Value value = social::utils::JsonUtils::parse(response());
+  pairedRuns(
+      state, 8, [] { parseWithDom(response()); },
+      [&] {
+        engine::Value copy(value);
+        benchmark::DoNotOptimize(copy);
+      });
+}
+BENCHMARK(BM_Ratio_ValueCopy_vs_RapidJsonDom);
+
 // Cost per friend at 50, 500 and 5000 friends.
 void BM_JsonToValuePerFriend(benchmark::State& state) {
   const int friends = static_cast<int>(state.range(0));
