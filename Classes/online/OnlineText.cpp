@@ -62,7 +62,8 @@ Message decodeMessage(const std::string& text) {
     }
     m.cards = splitCardList(list);
     m.cardsValid = static_cast<int>(m.cards.size()) <= kMaxListedCards;
-    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 1 && c <= 52;
+    // An empty piece reads 0, as a slot without a card.
+    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 0 && c <= 52;
   } else {
     m.kind = MessageKind::PlayerMove;
     m.seat = numberAfter(text, 'c');

@@ -35,7 +35,7 @@ struct Message {
   int type = 0;  // PlayerMove only
   std::string line;        // ChatLine: the shown line
   std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
-  bool cardsValid = true;  // CardInfo: every entry is a card number 1..52 and they are few enough
+  bool cardsValid = true;  // CardInfo: every entry is 0..52 (0 an empty piece) and they are few enough
 };
 
 // Decodes a received text by its first character ("m", "z", anything else a move).
