@@ -87,6 +87,14 @@ std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
 
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
 
+std::string oneLine(const std::string& line) {
+  std::string out = line;
+  for (char& ch : out) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+  }
+  return out;
+}
+
 std::string writeTableSetup(int design, int players) {
   return "b" + std::to_string(design) + "u" + std::to_string(players);
 }

@@ -49,6 +49,10 @@ std::string encodeChatLine(int seat, const std::string& line);
 // last entry, two commas in a row an empty one (read as 0).
 std::vector<int> splitCardList(const std::string& list);
 
+// A received chat line as one line of the log: control characters (line breaks included) become
+// blanks, so a peer cannot start further log lines of its own.
+std::string oneLine(const std::string& line);
+
 // TableSetup. read* is true only for design 1..2 and players 2..4.
 std::string writeTableSetup(int design, int players);
 bool readTableSetup(const std::string& text, int& design, int& players);
