@@ -156,10 +156,16 @@ TEST_F(OnlineGameFixture, TheLeadersFirstMoveBeforeTheJoinersBoardIsAppliedOnceI
   engine::Director::getInstance()->runWithScene(PlayWithMultiPlayer::createScene());
   ASSERT_TRUE(until([this] { return game()->mySeat == 2; }));
   ASSERT_FALSE(game()->playAreaCreated);
+  frames(10);  // alice's subscription has reached the service; her start is 0.5 s away
+  ASSERT_FALSE(game()->playAreaCreated);
+  engine::Log::clear();
   bobSays("c1n2s45t1");
   bobSays("z0c1i5,17,33,8,41,11,29");
+  bobSays("c1n2s46t1");  // a second move in a row is still judged, once the board exists
   ASSERT_TRUE(until([this] { return game()->playAreaCreated; }));
   PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([] { return engine::Log::contains("refused a move message (seat 1, cell 46"); }));
+  EXPECT_FALSE(g->cellOccupied[46]);
   EXPECT_TRUE(g->cellOccupied[45]);
   EXPECT_EQ(g->boardState().Owner[45], (board::Rgb{255, 0, 0}));
   EXPECT_EQ(g->handTable[1][7], 29);
