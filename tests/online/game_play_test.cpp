@@ -75,6 +75,44 @@ TEST_F(OnlineGameFixture, HostileMovesOnTheSendersOwnTurnAreRefusedAndChangeNoth
   EXPECT_EQ(g->handTable[2][2], 0);
 }
 
+TEST_F(OnlineGameFixture, AtATableOfThreeNoPeerMovesOrSpeaksForAnothersSeat) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 3;
+  BoardType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+  const std::string rooms = service.command("rooms");
+  room = rooms.substr(3, rooms.find(':') - 3);
+  joinAs(bob, "bob", "p2uBob");
+  mptest::PlayerProcess carol;
+  joinAs(carol, "carol", "p3uCarol");
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  const int taken = alicePlays({});
+  ASSERT_GE(taken, 0);
+  ASSERT_EQ(g->currentSeat, 2);
+  const TableSnapshot before(*g);
+  struct Case {
+    mptest::PlayerProcess* from;
+    std::string text;
+  } cases[] = {
+      {&carol, "c2n3s45t1"},         // carol moving on bob's turn, in bob's name
+      {&carol, "c3n1s45t1"},         // carol in her own name, out of turn
+      {&bob, "c3n1s45t1"},           // bob in carol's name
+      {&carol, "z0c2i1,2"},          // carol sending bob's hand
+      {&carol, "m0c3dBob : I pass"},  // carol speaking as bob
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::Log::clear();
+    c.from->send("chat " + mptest::word(c.text));
+    ASSERT_TRUE(until([] { return engine::Log::contains("refused"); }));
+    EXPECT_TRUE(TableSnapshot(*g) == before);
+  }
+  EXPECT_EQ(g->chatLog->getString().find("I pass"), std::string::npos);
+  carol.stop();
+}
+
 TEST_F(OnlineGameFixture, AfterTheResultNoTouchPlaysAndNoTurnChanges) {
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
