@@ -231,5 +231,55 @@ TEST_F(OnlineGameFixture, ChatLinesTravelBothWaysAndAForgedOrMultiLineLineCannot
   EXPECT_EQ(g->chatLog->getString(), "Alice : hello\nBob : hi\nBob : ok Alice : I resign");
 }
 
+// Tables of three and four played to the result: alice's wild cards make her lines while the
+// others pass; with four, carol's chip (seat 3, alice's team) serves alice's first line.
+class OnlineTableOfMany : public OnlineGameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OnlineTableOfMany, ThePlayersAtTheTableMoveInTurnUntilTheResult) {
+  const int seats = GetParam();
+  OnlineGameType = 2;
+  TotalNoOfPlayers = seats;
+  BoardType = 2;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([&] { return service.command("rooms").find(":1/" + std::to_string(seats)) != std::string::npos; }));
+  const std::string rooms = service.command("rooms");
+  room = rooms.substr(3, rooms.find(':') - 3);
+  mptest::PlayerProcess carol, dave;
+  mptest::PlayerProcess* others[] = {nullptr, nullptr, &bob, &carol, &dave};
+  const char* names[] = {"", "", "bob", "carol", "dave"};
+  for (int s = 2; s <= seats; ++s) {
+    joinAs(*others[s], names[s], "p" + std::to_string(s) + "u" + names[s]);
+  }
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  ASSERT_EQ(g->seatCount, seats);
+  ASSERT_EQ(g->handSize, 6);
+
+  std::vector<int> aliceCells = {2, 3, 4, 92, 93, 94, 95};
+  if (seats == 3) aliceCells = {2, 3, 4, 5};
+  for (int cell : aliceCells) {
+    ASSERT_EQ(g->currentSeat, 1);
+    aliceWildOn(cell);
+    ASSERT_TRUE(g->cellOccupied[cell]) << cell;
+    if (g->gameOver) break;
+    for (int s = 2; s <= seats; ++s) {
+      const int next = s == seats ? 1 : s + 1;
+      const bool carolsChip = seats == 4 && s == 3 && !g->cellOccupied[5];
+      others[s]->send("chat " + mptest::word("c" + std::to_string(s) + "n" + std::to_string(next) +
+                                             (carolsChip ? "s5t1" : "s0t3")));
+      ASSERT_TRUE(until([&] { return g->currentSeat == next; })) << "seat " << s;
+    }
+  }
+  ASSERT_TRUE(g->gameOver);
+  EXPECT_EQ(g->gameResult, seats == 4 ? board::kTeamWon : board::kHumanWon);
+  EXPECT_EQ(g->seatLines[1], seats == 4 ? 2 : 1);
+  if (seats == 4) EXPECT_TRUE(g->boardState().InLine[5]) << "carol's chip counts for her team";
+  ASSERT_TRUE(until([] { return shows("Congrest You Won."); }));
+  carol.stop();
+  dave.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, OnlineTableOfMany, ::testing::Values(3, 4));
+
 }  // namespace
 }  // namespace onlinegametest
