@@ -62,20 +62,22 @@ Message decodeMessage(const std::string& text) {
     }
     m.cards = splitCardList(list);
     m.cardsValid = static_cast<int>(m.cards.size()) <= kMaxListedCards;
-    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 1 && c <= 52;
+    // An empty piece reads 0, as a slot without a card.
+    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 0 && c <= 52;
   } else {
     m.kind = MessageKind::PlayerMove;
     m.seat = numberAfter(text, 'c');
     m.next = numberAfter(text, 'n');
     m.cell = numberAfter(text, 's');
     m.type = numberAfter(text, 't');
+    if (text.find('q') != std::string::npos) m.number = numberAfter(text, 'q');
   }
   return m;
 }
 
-std::string encodeMove(int seat, int next, int cell, int type) {
+std::string encodeMove(int seat, int next, int cell, int type, int number) {
   return "c" + std::to_string(seat) + "n" + std::to_string(next) + "s" + std::to_string(cell) + "t" +
-         std::to_string(type);
+         std::to_string(type) + (number > 0 ? "q" + std::to_string(number) : "");
 }
 
 std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
@@ -85,6 +87,14 @@ std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
 }
 
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
+
+std::string oneLine(const std::string& line) {
+  std::string out = line;
+  for (char& ch : out) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+  }
+  return out;
+}
 
 std::string writeTableSetup(int design, int players) {
   return "b" + std::to_string(design) + "u" + std::to_string(players);

@@ -33,21 +33,29 @@ struct Message {
   int next = 0;  // PlayerMove only
   int cell = 0;  // PlayerMove only
   int type = 0;  // PlayerMove only
+  int number = 0;  // PlayerMove only: the move's place in the game (1, 2, ...), 0 when not given
   std::string line;        // ChatLine: the shown line
   std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
-  bool cardsValid = true;  // CardInfo: every entry is a card number 1..52 and they are few enough
+  bool cardsValid = true;  // CardInfo: every entry is 0..52 (0 an empty piece) and they are few enough
 };
 
 // Decodes a received text by its first character ("m", "z", anything else a move).
 Message decodeMessage(const std::string& text);
 
-std::string encodeMove(int seat, int next, int cell, int type);
+// A move may carry its place in the game after the key "q" ("c2n3s45t1q7"): a receiver that
+// reads the listed keys only still reads the type, and one that knows the key applies each move
+// once and in order, also when it is sent again after a lost connection.
+std::string encodeMove(int seat, int next, int cell, int type, int number = 0);
 std::string encodeCardInfo(int seat, const std::vector<int>& cards);
 std::string encodeChatLine(int seat, const std::string& line);
 
 // A CardInfo list split as a reader of comma-terminated entries does: a trailing comma gives no
 // last entry, two commas in a row an empty one (read as 0).
 std::vector<int> splitCardList(const std::string& list);
+
+// A received chat line as one line of the log: control characters (line breaks included) become
+// blanks, so a peer cannot start further log lines of its own.
+std::string oneLine(const std::string& line);
 
 // TableSetup. read* is true only for design 1..2 and players 2..4.
 std::string writeTableSetup(int design, int players);
