@@ -1,5 +1,6 @@
 #include "HubHooks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,8 @@ class SocialEvents {
         seen = held;
       }
     }
+    // Downloads end in any order; the trace names them in one.
+    std::sort(_pictures.begin(), _pictures.end());
     for (const std::string& uid : _pictures) lines.push_back("picture saved for " + nameOf(uid));
     _pictures.clear();
     return lines;

@@ -89,7 +89,7 @@ void Trace::note(const std::vector<std::string>& lines) {
 
 void Trace::finish(const std::string& text) {
   catchUp();
-  if (!_soundCounts.empty()) {
+  if (!_showSounds && !_soundCounts.empty()) {
     std::string line = "sounds played:";
     for (const auto& [file, count] : _soundCounts) line += " " + file + " x" + std::to_string(count) + ",";
     line.back() = ' ';
