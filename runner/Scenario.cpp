@@ -1,6 +1,5 @@
 #include "Scenario.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -177,14 +176,20 @@ void Scenario::addCommand(const std::string& name, const CommandInfo& info) {
 }
 
 std::string Scenario::help() const {
-  std::size_t width = 0;
-  for (const std::string& name : _order) width = std::max(width, _commands.at(name).synopsis.size());
+  // A synopsis wider than the column gets a line of its own.
+  constexpr std::size_t kColumn = 34;
   std::string out;
-  for (const std::string& name : _order) {
-    const CommandInfo& info = _commands.at(name);
-    out += "  " + info.synopsis + std::string(width + 2 - info.synopsis.size(), ' ') + info.help + "\n";
-  }
-  out += "  # comment" + std::string(width > 7 ? width - 7 : 2, ' ') + "ignored, as are blank lines; may end any line\n";
+  auto row = [&out](const std::string& synopsis, const std::string& help) {
+    out += "  " + synopsis;
+    if (synopsis.size() + 4 > kColumn) {
+      out += "\n" + std::string(kColumn, ' ');
+    } else {
+      out += std::string(kColumn - 2 - synopsis.size(), ' ');
+    }
+    out += help + "\n";
+  };
+  for (const std::string& name : _order) row(_commands.at(name).synopsis, _commands.at(name).help);
+  row("# comment", "ignored, as are blank lines; a comment may end any line");
   return out;
 }
 
