@@ -133,16 +133,23 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
   trace.note("game: " + std::to_string(g->NoOfPlayers) + " players, design " + (BoardType == 2 ? "Spiral" : "X") + ", " +
              std::to_string(g->LinesToWin) + " line(s) to win, seed " + std::to_string(engine::Random::getSeed()) +
              "; seats " + seats);
-  const std::string teams = teamsText(g->PlayerName, g->NoOfPlayers);
+  std::string names[board::kSeatSlots];
+  for (int s = 1; s <= g->NoOfPlayers && s < board::kSeatSlots; ++s) names[s] = seatName(*g, s);
+  const std::string teams = teamsText(names, g->NoOfPlayers);
   if (!teams.empty()) trace.note(teams);
-  trace.note("board: each cell's card, the seat of its chip (. while free), * when in a completed line; ** corners");
+  // Partners share a colour, so a chip tells the team, not the seat.
+  trace.note(std::string("board: each cell's card, then ") +
+             (teams.empty() ? "the seat of its chip" : "the team of its chip (1 for 1+3, 2 for 2+4)") +
+             " (. while free), * when in a completed line; ** the corners");
   showBoard(trace, *g, "at the start");
   Snapshot before;
   before.take(*g);
-  // Virtual seconds, whatever the frame rate.
-  const long frames = static_cast<long>(maxSeconds / Headless::frameInterval() + 0.5);
+  // Virtual seconds from the command on, whatever the frame rate and however many frames a
+  // move's taps take.
+  auto now = [] { return engine::Director::getInstance()->getTotalTime(); };
+  const double end = start + maxSeconds - Headless::frameInterval() / 2;
   bool popup = false;
-  for (long i = 0; i < frames && !popup; ++i) {
+  while (now() < end && !popup) {
     const int mover = g->CurrentPlayer;
     int played = 0;
     if (!g->isGameEnded() && mover == g->MyPlayer && g->isTouchEnabled()) {

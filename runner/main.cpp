@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
 
   char fps[32];
   std::snprintf(fps, sizeof fps, "%g", args.fps);
-  output.trace() << "tessaroo-runner: seed " << args.seed << ", " << fps << " frames per second, resources "
-                 << (args.resources.empty() ? "(none)" : args.resources) << "\n";
+  trace.note("tessaroo-runner: seed " + std::to_string(args.seed) + ", " + fps + " frames per second, resources " +
+             (args.resources.empty() ? std::string("(none)") : args.resources));
   engine::Headless::setFrameObserver(nullptr);
   int status = 0;
   if (!engine::Headless::start(options)) {

@@ -144,6 +144,29 @@ TEST_F(RunnerCommandLine, AStepThatFailsWhilePlayingNamesItsLine) {
   EXPECT_NE(o.out.find("error: "), std::string::npos) << "the trace ends with the error:\n" << o.out;
 }
 
+// The stamp's virtual time of the first trace line holding `text`, -1 when there is none.
+double stampOf(const std::string& trace, const std::string& text) {
+  const std::size_t at = trace.find(text);
+  if (at == std::string::npos) return -1;
+  const std::size_t start = trace.rfind("\n[", at);
+  return std::stod(trace.substr(start == std::string::npos ? 1 : start + 2));
+}
+
+TEST_F(RunnerCommandLine, AGameLimitCountsVirtualSecondsAtAnyFrameRate) {
+  const std::string game = scenario("wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
+                                    "tap 658 160\nwait 1.5\nplay-game 3\n");
+  for (const char* fps : {"30", "60", "120"}) {
+    SCOPED_TRACE(fps);
+    const Outcome o = run({game, "--frames-per-second", fps});
+    EXPECT_EQ(o.exitCode, 1);
+    const double start = stampOf(o.out, "> play-game 3");
+    const double end = stampOf(o.out, "the game did not end within 3 s");
+    ASSERT_GE(start, 0) << o.out;
+    ASSERT_GE(end, 0) << o.out;
+    EXPECT_NEAR(end - start, 3.0, 0.05) << o.out;
+  }
+}
+
 TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
   const Outcome o = run({"--help"});
   EXPECT_EQ(o.exitCode, 0);
