@@ -99,7 +99,10 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a window without a height", {"--window", "768"}, nullptr, "--window needs WxH"},
       {"an unknown option", {"--fast"}, nullptr, "unknown option --fast"},
       {"two scenarios", {"@", "@"}, "wait 1\n", "more than one scenario file"},
-      {"a missing scenario", {"no-such-scenario.txt"}, nullptr, "cannot read the scenario \"no-such-scenario.txt\": no such file"},
+      {"a missing scenario",
+       {"no-such-scenario.txt"},
+       nullptr,
+       "cannot read the scenario \"no-such-scenario.txt\": no such file"},
       {"a folder as the scenario", {"/"}, nullptr, "\"/\" is a folder, not a scenario file"},
       {"an unknown command", {"@"}, "wait 1\n\n# a comment\ndance\n", "scenario.txt:4: unknown command \"dance\""},
       {"an unclosed quote", {"@"}, "tap-text \"Play\n", "scenario.txt:1: unclosed quote"},
@@ -153,8 +156,9 @@ double stampOf(const std::string& trace, const std::string& text) {
 }
 
 TEST_F(RunnerCommandLine, AGameLimitCountsVirtualSecondsAtAnyFrameRate) {
-  const std::string game = scenario("wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
-                                    "tap 658 160\nwait 1.5\nplay-game 3\n");
+  const std::string game = scenario(
+      "wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
+      "tap 658 160\nwait 1.5\nplay-game 3\n");
   for (const char* fps : {"30", "60", "120"}) {
     SCOPED_TRACE(fps);
     const Outcome o = run({game, "--frames-per-second", fps});
