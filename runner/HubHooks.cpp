@@ -220,7 +220,17 @@ void installHubHooks(Trace& trace, Scenario& scenario) {
                                    }
                                    return "";
                                  },
-                                 nullptr});
+                                 [](const ScenarioStep& step) -> std::string {
+                                   const std::string what = step.args.empty() ? "" : step.args[0];
+                                   if ((what == "cancel" || what == "fail") && step.args.size() == 1) return "";
+                                   if (what != "send") return "dialog needs send [NAME...], cancel or fail";
+                                   for (std::size_t i = 1; i < step.args.size(); ++i) {
+                                     if (!accounts().count(step.args[i])) {
+                                       return "no account named " + Trace::quote(step.args[i]);
+                                     }
+                                   }
+                                   return "";
+                                 }});
   // The device's stored state as earlier play would have left it.
   scenario.addCommand("stored-lives", {"stored-lives N", "the lives store holds N lives (as earlier play left it)",
                                        [](const ScenarioStep& step) -> std::string {

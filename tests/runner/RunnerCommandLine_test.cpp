@@ -117,6 +117,9 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a game limit that is not a number", {"@"}, "play-game soon\n", "scenario.txt:1: play-game needs SECONDS"},
       {"an unknown friend", {"@"}, "friend-gift Zed\n", "scenario.txt:1: no account named \"Zed\""},
       {"an unknown scene", {"@"}, "enter nowhere\n", "scenario.txt:1: enter needs one scene"},
+      {"a dialog answer that does not exist", {"@"}, "dialog accept\n", "scenario.txt:1: dialog needs send"},
+      {"a dialog sent to a stranger", {"@"}, "dialog send Ben Zed\n", "scenario.txt:1: no account named \"Zed\""},
+      {"a lives count out of range", {"@"}, "stored-lives 100\n", "scenario.txt:1: stored-lives needs a count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
