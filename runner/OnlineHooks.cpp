@@ -655,14 +655,23 @@ std::string awaitText(const ScenarioStep& step) {
 
 void installOnlineHooks(Trace& trace, Scenario& scenario) {
   trace.addEvents(onlineEvents);
-  scenario.addCommand("await-text", awaitText);
-  scenario.addCommand("online-opponent", [&trace](const ScenarioStep& step) { return opponent(step, trace); });
-  scenario.addCommand("online-move", [&trace](const ScenarioStep& step) -> std::string {
-    if (!step.args.empty()) return "online-move takes no argument";
-    return playerMove(trace);
-  });
-  scenario.addCommand("online-chat", playerChat);
-  scenario.addCommand("online-play", [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); });
+  scenario.addCommand("await-text", {"await-text \"TEXT\" [SECONDS]", "paced frames until a label reads TEXT (15 s at most)",
+                                     awaitText, nullptr});
+  scenario.addCommand("online-opponent",
+                      {"online-opponent join|create|move [CELL]|chat \"TEXT\"|leave",
+                       "Bob, the second player: joins the waiting table, opens one, moves, chats or leaves",
+                       [&trace](const ScenarioStep& step) { return opponent(step, trace); }, nullptr});
+  scenario.addCommand("online-move", {"online-move", "the player's move on their turn, by taps",
+                                      [&trace](const ScenarioStep& step) -> std::string {
+                                        if (!step.args.empty()) return "online-move takes no argument";
+                                        return playerMove(trace);
+                                      },
+                                      nullptr});
+  scenario.addCommand("online-chat", {"online-chat \"TEXT\"", "the player writes a chat line through the chat panel",
+                                      playerChat, nullptr});
+  scenario.addCommand("online-play", {"online-play [MOVES]", "both sides move in turn until the result (at most MOVES)",
+                                      [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); },
+                                      nullptr});
 }
 
 void stopOnlineServices() {
