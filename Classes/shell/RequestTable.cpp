@@ -14,6 +14,8 @@ using namespace engine;
 using shell::LifeClaims;
 using social::facebook::AppRequests;
 using social::facebook::GraphRequest;
+using social::facebook::AppRequestTypeAskFor;
+using social::facebook::AppRequestTypeSend;
 
 const char* const RequestTable::kLifeObjectId = "7302946185520674";
 
@@ -77,11 +79,11 @@ void RequestTable::reload() {
   _requests.clear();
   AppRequests* store = AppRequests::getInstance();
   // A gift that paid out stays off the list, whatever a fetch answer brought back.
-  for (GraphRequest* request : store->getRequests(RequestCell::kTypeSend)) {
+  for (GraphRequest* request : store->getRequests(AppRequestTypeSend)) {
     if (LifeClaims::isClaimed(request->getId())) continue;
     _requests.pushBack(request);
   }
-  for (GraphRequest* request : store->getRequests(RequestCell::kTypeAskFor)) _requests.pushBack(request);
+  for (GraphRequest* request : store->getRequests(AppRequestTypeAskFor)) _requests.pushBack(request);
   _tableView->reloadData();
   _emptyLabel->setVisible(_requests.empty());
   LifeClaims::sendDeletions();
@@ -111,7 +113,7 @@ void RequestTable::tableCellTouched(TableView*, TableViewCell* touched) {
   RefPtr<GraphRequest> request(cell->getRequest());
   if (!request) return;
   switch (request->getType()) {
-    case RequestCell::kTypeAskFor: {
+    case AppRequestTypeAskFor: {
       const std::string uid = RequestCell::senderId(request.get());
       if (uid.empty()) {
         log("RequestTable - an ask without a sender cannot be answered");
@@ -120,7 +122,7 @@ void RequestTable::tableCellTouched(TableView*, TableViewCell* touched) {
       sendAFish(uid, request->getId());
       break;
     }
-    case RequestCell::kTypeSend:
+    case AppRequestTypeSend:
       claim(request.get());
       break;
     default:
@@ -164,7 +166,7 @@ void RequestTable::sendAFish(const std::string& userId, const std::string& reque
   // The completion holds the list: it may come after the scene has gone.
   RefPtr<RequestTable> list(this);
   const std::string askId = requestId;
-  builder->setType(RequestCell::kTypeSend)
+  builder->setType(AppRequestTypeSend)
       ->setMessage("Enjoy the Life!")
       ->setTo(userId)
       ->setActionType("send")
