@@ -18,6 +18,7 @@ using social::facebook::AppRequestTypeAskFor;
 using social::facebook::AppRequestTypeSend;
 
 const char* const RequestTable::kLifeObjectId = "7302946185520674";
+const char* const RequestTable::kLifeNotSavedMessage = "The Life could not be saved. Try again later.";
 
 namespace {
 
@@ -150,6 +151,10 @@ void RequestTable::claim(GraphRequest* request) {
       return;
     case LifeClaims::Outcome::NoId:
       log("RequestTable - a gift without a usable id cannot be claimed");
+      return;
+    case LifeClaims::Outcome::NotSaved:
+      // Nothing was claimed: the row stays, to be tried again.
+      queueMessage(kLifeNotSavedMessage);
       return;
     case LifeClaims::Outcome::Claimed:
       break;
