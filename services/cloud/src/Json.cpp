@@ -22,7 +22,7 @@ class TopLevelHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, T
     JsonIn::Member m;
     m.kind = JsonIn::Member::Kind::Boolean;
     m.flag = b;
-    return value(m);
+    return value(std::move(m));
   }
   bool Int(int i) { return integer(i); }
   bool Uint(unsigned u) { return integer(u); }
@@ -35,13 +35,13 @@ class TopLevelHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, T
     JsonIn::Member m;
     m.kind = JsonIn::Member::Kind::Real;
     m.real = d;
-    return value(m);
+    return value(std::move(m));
   }
   bool String(const char* str, rapidjson::SizeType length, bool) {
     JsonIn::Member m;
     m.kind = JsonIn::Member::Kind::String;
     m.text.assign(str, length);
-    return value(m);
+    return value(std::move(m));
   }
   bool Key(const char* str, rapidjson::SizeType length, bool) {
     if (depth_ == 1) key_.assign(str, length);
@@ -57,10 +57,10 @@ class TopLevelHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, T
     JsonIn::Member m;
     m.kind = JsonIn::Member::Kind::Integer;
     m.integer = i;
-    return value(m);
+    return value(std::move(m));
   }
-  bool value(const JsonIn::Member& m) {
-    if (depth_ == 1) members_.emplace_back(key_, m);
+  bool value(JsonIn::Member&& m) {
+    if (depth_ == 1) members_.emplace_back(key_, std::move(m));
     return true;
   }
   bool open(bool object) {
@@ -108,8 +108,8 @@ bool JsonIn::parse(const char* data, size_t size) {
   // The in-place reader stops at a NUL; a NUL is no JSON outside a string nor, unescaped,
   // inside one, so such a payload is refused as a whole.
   if (size > 0 && std::memchr(data, '\0', size) != nullptr) return false;
-  std::vector<char> buffer(data, data + size);
-  buffer.push_back('\0');
+  std::vector<char> buffer(size + 1, '\0');
+  if (size > 0) std::memcpy(buffer.data(), data, size);
   rapidjson::InsituStringStream stream(buffer.data());
   TopLevelHandler handler(members_);
   rapidjson::Reader reader;
