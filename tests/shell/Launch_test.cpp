@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <ostream>
 
 #include "ShellFixture.h"
 #include "settings/Settings.h"
@@ -13,6 +15,19 @@
 #include "shell/MainScreen.h"
 #include "shell/Notification.h"
 #include "support/ReadOnlyFolder.h"
+
+namespace shell {
+// Outcomes by name in failure messages.
+inline void PrintTo(LifeClaims::Outcome outcome, std::ostream* os) {
+  static const char* const names[] = {"Claimed", "LivesFull", "DailyLimit", "AlreadyClaimed", "NoId", "NotSaved"};
+  const auto index = static_cast<std::size_t>(outcome);
+  if (index < std::size(names)) {
+    *os << names[index];
+  } else {
+    *os << "Outcome " << index;
+  }
+}
+}  // namespace shell
 
 namespace shelltest {
 namespace {
