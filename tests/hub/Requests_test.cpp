@@ -399,7 +399,7 @@ TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
   std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
   const struct {
     const char* name;
-    std::function<bool()> block;  // false: this machine cannot block the save that way
+    std::function<std::string()> block;  // why this machine cannot block the save that way, or ""
     std::function<void()> unblock;
   } blockers[] = {
       {"a directory in place of the lives file",
@@ -407,7 +407,7 @@ TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
          saved = engine::FileUtils::getInstance()->getStringFromFile(livesFile);
          fs::remove(livesFile);
          fs::create_directories(livesFile + "/in-the-way");
-         return true;
+         return std::string();
        },
        [&] {
          fs::remove_all(livesFile);
@@ -416,7 +416,7 @@ TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
       {"a read-only folder",
        [&] {
          readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
-         return readOnly->ok();
+         return readOnly->why();
        },
        [&] { readOnly.reset(); }},
   };
@@ -426,8 +426,9 @@ TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
     SCOPED_TRACE(blocker.name);
     openRequests();
     ASSERT_EQ(rows().size(), 1u);
-    if (!blocker.block()) {
-      skipped += std::string(blocker.name) + ": " + readOnly->why() + "; ";
+    const std::string unblockable = blocker.block();
+    if (!unblockable.empty()) {
+      skipped += std::string(blocker.name) + ": " + unblockable + "; ";
       blocker.unblock();
       backAndSignOut();
       relaunchOn(2015, 3, 5);
