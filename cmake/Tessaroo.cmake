@@ -5,12 +5,16 @@ set(TESSAROO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-
 if(SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+elseif(SANITIZE STREQUAL "undefined")
+  # clang's undefined-behaviour sanitizer alone (the "ubsan" preset builds the stand-in service).
+  add_compile_options(-fsanitize=undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=undefined)
 elseif(SANITIZE STREQUAL "thread")
   # -Wno-tsan: Asio (the stand-in service) uses atomic_thread_fence, which gcc flags under TSan.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(NOT SANITIZE STREQUAL "")
-  message(FATAL_ERROR "SANITIZE must be '', 'address' or 'thread'")
+  message(FATAL_ERROR "SANITIZE must be '', 'address', 'undefined' or 'thread'")
 endif()
 
 # The fuzz build instruments every library for coverage; only the fuzz targets link libFuzzer's main.

@@ -1,7 +1,10 @@
 #include "settings/Settings.h"
 
+#include <cctype>
 #include <climits>
+#include <cmath>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Value.h"
 #include "social/data/Data.h"
@@ -11,6 +14,10 @@ namespace {
 
 const char* const kFileName = "settings.plist";
 const char* const kFishKey = "__fishes__";
+// Aside names tried before the file is left where it is and the store kept in memory.
+constexpr int kMaxAsideNames = 100;
+// Enough of a stored value to recognise it in the log line.
+constexpr std::size_t kShownValueBytes = 40;
 
 // The assertion line of the store, as the engine's assertions write it.
 void assertPositive(int n, const char* function, int line) {
@@ -23,6 +30,87 @@ int clampToInt(long long value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+// Blanks, an optional "+", then decimal digits to the end, at most INT_MAX.
+bool isWholeNumberText(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  if (i == text.size()) return false;
+  long long number = 0;
+  for (; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    number = number * 10 + (text[i] - '0');
+    if (number > INT_MAX) return false;
+  }
+  return true;
+}
+
+// Whether a stored count is a whole number of lives in the int range (or absent).
+bool isUsableCount(const engine::Value& value) {
+  switch (value.getType()) {
+    case engine::Value::Type::NONE:
+      return true;
+    case engine::Value::Type::INTEGER:
+      return value.asInt() >= 0;
+    case engine::Value::Type::FLOAT:
+    case engine::Value::Type::DOUBLE: {
+      const double number = value.asDouble();
+      return std::isfinite(number) && std::floor(number) == number && number >= 0 && number <= INT_MAX;
+    }
+    case engine::Value::Type::STRING:
+      return isWholeNumberText(value.asString());
+    default:
+      return false;
+  }
+}
+
+const char* kindName(engine::Value::Type type) {
+  switch (type) {
+    case engine::Value::Type::NONE: return "nothing";
+    case engine::Value::Type::INTEGER: return "integer";
+    case engine::Value::Type::FLOAT:
+    case engine::Value::Type::DOUBLE: return "real";
+    case engine::Value::Type::BOOLEAN: return "boolean";
+    case engine::Value::Type::STRING: return "text";
+    case engine::Value::Type::VECTOR: return "array";
+    case engine::Value::Type::MAP:
+    case engine::Value::Type::INT_KEY_MAP: return "dict";
+  }
+  return "unknown";
+}
+
+// Moves the file to the first free aside name; "" when it could not be moved.
+std::string keepAside(const std::string& path) {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  for (int n = 1; n <= kMaxAsideNames; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : std::string());
+    if (files->isFileExist(aside) || files->isDirectoryExist(aside)) continue;
+    return files->renameFile(path, aside) ? aside : std::string();
+  }
+  return std::string();
+}
+
+// The store over the lives file, or over nothing when the file holds a count that is no whole
+// number of lives (see the header).
+social::data::Data* openStore() {
+  const std::string path = social::utils::FileUtils::getDocumentPath(kFileName);
+  auto* data = new social::data::Data(engine::ValueMap(), path);
+  const engine::Value stored = data->get(kFishKey);
+  if (isUsableCount(stored)) return data;
+  data->release();
+
+  std::string shown = stored.asString();
+  if (shown.size() > kShownValueBytes) shown = shown.substr(0, kShownValueBytes) + "...";
+  const std::string aside = keepAside(path);
+  engine::log("Settings: %s holds \"%s\" as %s \"%s\", not a whole number of lives; %s%s", path.c_str(), kFishKey,
+              kindName(stored.getType()), shown.c_str(),
+              aside.empty() ? "it cannot be kept aside, so lives stay in memory and it is not written over"
+                            : "kept aside as ",
+              aside.c_str());
+  if (aside.empty()) return new social::data::Data();
+  return new social::data::Data(engine::ValueMap(), path);
 }
 
 }  // namespace
@@ -40,15 +128,15 @@ void Settings::destroyInstance() {
   _instance = nullptr;
 }
 
-Settings::Settings()
-    : _data(new social::data::Data(engine::ValueMap(),
-                                   social::utils::FileUtils::getDocumentPath(kFileName))) {}
+Settings::Settings() : _data(openStore()) {}
 
 Settings::~Settings() {
   if (_data) _data->release();
 }
 
 int Settings::totalFish() { return _data->getInt(kFishKey); }
+
+bool Settings::hasCount() { return !_data->get(kFishKey).isNull(); }
 
 void Settings::addFish(int n) {
   assertPositive(n, "addFish", 49);
@@ -75,9 +163,23 @@ bool Settings::setRecord(const std::string& key, const engine::Value& value) {
 
 bool Settings::addFish(int n, const std::string& key, const engine::Value& value) {
   if (n <= 0 || key.empty() || key == kFishKey) return false;
+  const engine::Value count = _data->get(kFishKey);
+  const engine::Value entry = _data->get(key);
   _data->set(kFishKey, clampToInt(static_cast<long long>(totalFish()) + n));
   _data->set(key, value);
-  return _data->save();
+  if (_data->save()) return true;
+  // Unsaved, the life would be gone at the next start while its record had been acted on.
+  restore(kFishKey, count);
+  restore(key, entry);
+  return false;
+}
+
+void Settings::restore(const std::string& key, const engine::Value& previous) {
+  if (previous.isNull()) {
+    _data->clear(key);
+  } else {
+    _data->set(key, previous);
+  }
 }
 
 void Settings::store(int count) {

@@ -2,6 +2,13 @@
 // The lives store: the one life count of the device, kept under "__fishes__" in
 // "settings.plist" in the writable folder. Every change is saved at once; nothing is
 // cached here, each read goes to the store. Main thread only.
+//
+// The count is a whole number of lives, 0 to INT_MAX; one stored as text ("7") or as a real
+// (7.0) reads as that number. A file whose count is anything else (a date, 1e300, 2^32 + 7,
+// -7, a boolean, a container) is logged with the file, the key and the stored kind, kept aside
+// as "settings.plist.unreadable" (".unreadable.N" when taken), as an unreadable file is, and
+// the store starts as it does without a file. When it cannot be kept aside, the store lives in
+// memory only, so no save ever writes over it.
 
 #include <string>
 
@@ -24,6 +31,8 @@ class Settings : public engine::Ref {
 
   // The stored count, 0 when nothing is stored.
   int totalFish();
+  // Whether the store holds a count at all (0 included): the device has had lives before.
+  bool hasCount();
   // Stores count + n and saves. No upper bound here: the callers keep the count at or
   // below 10 where the game needs it. n <= 0 is logged as an assertion and still applied.
   void addFish(int n);
@@ -39,7 +48,9 @@ class Settings : public engine::Ref {
   // be written (the entry stays changed in memory).
   bool setRecord(const std::string& key, const engine::Value& value);
   // Adds n lives (n > 0) and stores the entry in one save, so a life and what records it are
-  // written together or not at all. False as setRecord; nothing changes for n <= 0.
+  // written together or not at all. False when the key is the count's own or the file could
+  // not be written: then neither the count nor the entry changes, in memory either. Nothing
+  // changes for n <= 0.
   bool addFish(int n, const std::string& key, const engine::Value& value);
 
   ~Settings() override;
@@ -47,6 +58,8 @@ class Settings : public engine::Ref {
  private:
   Settings();
   void store(int count);
+  // Puts back what get() gave before a change (the null value clears the entry).
+  void restore(const std::string& key, const engine::Value& previous);
 
   social::data::Data* _data = nullptr;
   static Settings* _instance;

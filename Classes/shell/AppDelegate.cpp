@@ -158,7 +158,15 @@ void applyFirstRunRule() {
   defaults->setIntegerForKey(GUEST_LIFE, 1);
   defaults->flush();
 
-  Settings::getInstance()->addFish(kFirstRunLives);
+  // Lost or unwritable user defaults make every launch look like the first; lives stored
+  // already say otherwise, and crediting them again would make lives out of a damaged file.
+  Settings* lives = Settings::getInstance();
+  if (lives->hasCount()) {
+    engine::log("First-launch defaults restored; the lives store holds %d lives already, none added",
+                lives->totalFish());
+  } else {
+    lives->addFish(kFirstRunLives);
+  }
 
   const std::tm now = engine::Clock::localTime();
   engine::log("year %d month %d day %d, %02d:%02d:%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,

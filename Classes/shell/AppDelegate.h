@@ -41,7 +41,10 @@ StoredDate parseStoredDate(const std::string& text);
 // Calendar order, year first, then month, then day.
 bool isBefore(const StoredDate& stored, const std::tm& today);
 
-// The two lives rules of the launch over the user-defaults store and the lives store.
+// The two lives rules of the launch over the user-defaults store and the lives store. The
+// first-run rule adds its five lives only when the lives store holds no count yet: a lives
+// file that holds one (0 included) outlived user defaults that were set aside or could not be
+// written, and those lives are not credited again.
 void applyFirstRunRule();
 void applyDailyRule();
 

@@ -138,7 +138,8 @@ LifeClaims::Outcome LifeClaims::claim(const std::string& giftId) {
     pruneDeleted(record);
   }
   if (!lives->addFish(1, kRecordKey, toValue(record))) {
-    engine::log("LifeClaims - the lives file could not be written; the claim stays in memory");
+    engine::log("LifeClaims - the lives file could not be written; gift %s is not claimed", giftId.c_str());
+    return Outcome::NotSaved;
   }
 
   engine::UserDefault* defaults = engine::UserDefault::getInstance();

@@ -38,11 +38,13 @@ class LifeClaims {
     DailyLimit,      // 10 claims today: "Today Claim Limit Is Over."
     AlreadyClaimed,  // the gift paid out before; nothing changes
     NoId,            // a gift without a usable id cannot be recorded; nothing changes
+    NotSaved,        // the lives file could not be written: no life, no count, the gift stays
   };
 
   // The checks in order (lives, daily limit, already claimed), then the claim: the life and
   // the record in one save, then "TODAY_CLAIM" and a flush. Deleting the gift is the caller's
-  // next step (sendDeletions).
+  // next step (sendDeletions). When that save fails the claim has not happened (NotSaved):
+  // neither the life nor the count changes, in memory either, and the gift stays claimable.
   static Outcome claim(const std::string& giftId);
 
   // Claims counted for the stored day.

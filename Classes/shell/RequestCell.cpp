@@ -8,6 +8,8 @@
 using namespace engine;
 using social::facebook::GraphRequest;
 using social::facebook::GraphUser;
+using social::facebook::AppRequestTypeAskFor;
+using social::facebook::AppRequestTypeSend;
 
 namespace {
 
@@ -75,16 +77,16 @@ std::string RequestCell::senderName(GraphRequest* request) {
 void RequestCell::update(GraphRequest* request) {
   const int type = request ? request->getType() : 0;
   const std::string name = senderName(request);
-  if (type == kTypeAskFor) {
+  if (type == AppRequestTypeAskFor) {
     _nameLabel->setString(name + " need a Life");
     _actionLabel->setString("Send");
     _closeLabel->setString("X");
-  } else if (type == kTypeSend) {
+  } else if (type == AppRequestTypeSend) {
     _nameLabel->setString(name + " gave you a Life");
     _actionLabel->setString("Claim");
     _closeLabel->setString("X");
   }
-  if (type == kTypeAskFor || type == kTypeSend) {
+  if (type == AppRequestTypeAskFor || type == AppRequestTypeSend) {
     _closeButton->setUserObject(request);
     _nameLabel->setTextColor(Color4B::WHITE);
     _actionLabel->setTextColor(Color4B::WHITE);

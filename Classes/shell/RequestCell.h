@@ -16,9 +16,6 @@ class RequestCell : public engine::TableViewCell {
   static constexpr float kRowWidth = 740.0f;
   static constexpr float kRowHeight = 100.0f;
   static constexpr float kAvatarWidth = 64.0f;
-  // The request types that mean a life: given by a friend, asked for by a friend.
-  static constexpr int kTypeSend = 2;
-  static constexpr int kTypeAskFor = 3;
 
   static RequestCell* create();
   ~RequestCell() override;

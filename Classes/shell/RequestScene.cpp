@@ -8,10 +8,13 @@
 #include "SceneTargets.h"
 #include "settings/Settings.h"
 #include "social/facebook/AppRequests.h"
+#include "social/facebook/GraphRequest.h"
 #include "social/facebook/Session.h"
 #include "social/facebook/WebDialog.h"
 
 using namespace engine;
+using social::facebook::AppRequestTypeAskFor;
+using social::facebook::AppRequestTypeSend;
 
 namespace {
 
@@ -138,7 +141,7 @@ void RequestScene::fetchRequests() { social::facebook::AppRequests::getInstance(
 
 void RequestScene::askforAFish() {
   auto* builder = new social::facebook::RequestDialogBuilder();
-  builder->setType(RequestCell::kTypeAskFor)
+  builder->setType(AppRequestTypeAskFor)
       ->setMessage("Give me a Life!")
       ->setActionType("askfor")
       ->setData("count", "10")
@@ -149,7 +152,7 @@ void RequestScene::askforAFish() {
 
 void RequestScene::sendAFish() {
   auto* builder = new social::facebook::RequestDialogBuilder();
-  builder->setType(RequestCell::kTypeSend)
+  builder->setType(AppRequestTypeSend)
       ->setMessage("Enjoy the Life!")
       ->setActionType("send")
       ->setObjectId(RequestTable::kLifeObjectId);

@@ -14,8 +14,11 @@ using namespace engine;
 using shell::LifeClaims;
 using social::facebook::AppRequests;
 using social::facebook::GraphRequest;
+using social::facebook::AppRequestTypeAskFor;
+using social::facebook::AppRequestTypeSend;
 
 const char* const RequestTable::kLifeObjectId = "7302946185520674";
+const char* const RequestTable::kLifeNotSavedMessage = "The Life could not be saved. Try again later.";
 
 namespace {
 
@@ -77,11 +80,11 @@ void RequestTable::reload() {
   _requests.clear();
   AppRequests* store = AppRequests::getInstance();
   // A gift that paid out stays off the list, whatever a fetch answer brought back.
-  for (GraphRequest* request : store->getRequests(RequestCell::kTypeSend)) {
+  for (GraphRequest* request : store->getRequests(AppRequestTypeSend)) {
     if (LifeClaims::isClaimed(request->getId())) continue;
     _requests.pushBack(request);
   }
-  for (GraphRequest* request : store->getRequests(RequestCell::kTypeAskFor)) _requests.pushBack(request);
+  for (GraphRequest* request : store->getRequests(AppRequestTypeAskFor)) _requests.pushBack(request);
   _tableView->reloadData();
   _emptyLabel->setVisible(_requests.empty());
   LifeClaims::sendDeletions();
@@ -111,7 +114,7 @@ void RequestTable::tableCellTouched(TableView*, TableViewCell* touched) {
   RefPtr<GraphRequest> request(cell->getRequest());
   if (!request) return;
   switch (request->getType()) {
-    case RequestCell::kTypeAskFor: {
+    case AppRequestTypeAskFor: {
       const std::string uid = RequestCell::senderId(request.get());
       if (uid.empty()) {
         log("RequestTable - an ask without a sender cannot be answered");
@@ -120,7 +123,7 @@ void RequestTable::tableCellTouched(TableView*, TableViewCell* touched) {
       sendAFish(uid, request->getId());
       break;
     }
-    case RequestCell::kTypeSend:
+    case AppRequestTypeSend:
       claim(request.get());
       break;
     default:
@@ -149,6 +152,10 @@ void RequestTable::claim(GraphRequest* request) {
     case LifeClaims::Outcome::NoId:
       log("RequestTable - a gift without a usable id cannot be claimed");
       return;
+    case LifeClaims::Outcome::NotSaved:
+      // Nothing was claimed: the row stays, to be tried again.
+      queueMessage(kLifeNotSavedMessage);
+      return;
     case LifeClaims::Outcome::Claimed:
       break;
   }
@@ -164,7 +171,7 @@ void RequestTable::sendAFish(const std::string& userId, const std::string& reque
   // The completion holds the list: it may come after the scene has gone.
   RefPtr<RequestTable> list(this);
   const std::string askId = requestId;
-  builder->setType(RequestCell::kTypeSend)
+  builder->setType(AppRequestTypeSend)
       ->setMessage("Enjoy the Life!")
       ->setTo(userId)
       ->setActionType("send")

@@ -22,6 +22,8 @@ class RequestTable : public engine::Node, public engine::TableViewDataSource, pu
   static constexpr float kViewHeight = 600.0f;
   // The social network object that stands for a life.
   static const char* const kLifeObjectId;
+  // Queued when a claim's life could not be written to the lives file.
+  static const char* const kLifeNotSavedMessage;
 
   // A new list (autoreleased).
   static RequestTable* create();

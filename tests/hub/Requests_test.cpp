@@ -1,5 +1,8 @@
 // The life-request scene and its list: asking, sending, fetching and claiming lives, driven by
 // taps and frames while the stand-in social network plays the friends.
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "HubFixture.h"
@@ -14,6 +17,7 @@
 #include "social/facebook/AppRequests.h"
 #include "social/facebook/Session.h"
 #include "social/utils/JsonUtils.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace hubtest {
 namespace {
@@ -383,6 +387,85 @@ TEST_F(Requests, TheLifeAndTheGiftIdAreOnDiskBeforeTheDeletionIsAnswered) {
   StandIn::releaseRequests();
   settleSocial();
   EXPECT_TRUE(pendingIds().empty());
+}
+
+// A claim whose life cannot be written does not happen: no life, no count, no deletion, a
+// message instead; after a restart the gift is still there and pays out once the file can be
+// written again.
+TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
+  namespace fs = std::filesystem;
+  const std::string livesFile = _folder + "/settings.plist";
+  std::string saved;
+  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+  const struct {
+    const char* name;
+    std::function<std::string()> block;  // why this machine cannot block the save that way, or ""
+    std::function<void()> unblock;
+  } blockers[] = {
+      {"a directory in place of the lives file",
+       [&] {
+         saved = engine::FileUtils::getInstance()->getStringFromFile(livesFile);
+         fs::remove(livesFile);
+         fs::create_directories(livesFile + "/in-the-way");
+         return std::string();
+       },
+       [&] {
+         fs::remove_all(livesFile);
+         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(saved, livesFile));
+       }},
+      {"a read-only folder",
+       [&] {
+         readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
+         return readOnly->why();
+       },
+       [&] { readOnly.reset(); }},
+  };
+  const std::string gift = giftFrom(kBen);
+  std::string skipped;
+  for (const auto& blocker : blockers) {
+    SCOPED_TRACE(blocker.name);
+    openRequests();
+    ASSERT_EQ(rows().size(), 1u);
+    const std::string unblockable = blocker.block();
+    if (!unblockable.empty()) {
+      skipped += std::string(blocker.name) + ": " + unblockable + "; ";
+      blocker.unblock();
+      backAndSignOut();
+      relaunchOn(2015, 3, 5);
+      continue;
+    }
+
+    tapRow(0);
+    EXPECT_TRUE(messageQueued(RequestTable::kLifeNotSavedMessage));
+    EXPECT_EQ(lives(), 5);
+    EXPECT_EQ(TotalLife, 5);
+    EXPECT_EQ(livesText(), "You have 5 Lifes");
+    EXPECT_EQ(claimsToday(), 0);
+    EXPECT_EQ(LifeClaims::claimsToday(), 0);
+    settleSocial();
+    EXPECT_TRUE(onNetwork(gift)) << "no deletion was sent";
+    EXPECT_TRUE(pendingIds().empty());
+    EXPECT_EQ(rows().size(), 1u) << "the gift stays claimable";
+    blocker.unblock();
+
+    backAndSignOut();
+    relaunchOn(2015, 3, 5);
+    EXPECT_EQ(lives(), 5);
+    EXPECT_EQ(LifeClaims::claimsToday(), 0);
+  }
+
+  openRequests();
+  ASSERT_EQ(rows().size(), 1u);
+  tapRow(0);
+  EXPECT_EQ(lives(), 6);
+  EXPECT_EQ(LifeClaims::claimsToday(), 1);
+  settleSocial();
+  EXPECT_FALSE(onNetwork(gift));
+  backAndSignOut();
+  relaunchOn(2015, 3, 5);
+  EXPECT_EQ(lives(), 6);
+  EXPECT_EQ(LifeClaims::claimsToday(), 1);
+  if (!skipped.empty()) GTEST_SKIP() << "every other case was checked; skipped " << skipped;
 }
 
 // A deletion that fails is sent again; across a restart the gift never pays twice.

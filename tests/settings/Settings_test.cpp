@@ -57,6 +57,20 @@ class SettingsTest : public ::testing::Test {
     return map;
   }
 
+  // A lives file whose count is the given plist element, with more entries after it.
+  static std::string plistWithCount(const std::string& element, const std::string& more = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>__fishes__</key>" +
+           element + more + "</dict></plist>\n";
+  }
+
+  std::vector<std::string> otherFileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(_folder)) {
+      if (entry.path().filename() != "settings.plist") names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
   // Every file in the folder other than settings.plist, with its content.
   std::vector<std::string> otherFileContents() const {
     std::vector<std::string> contents;
@@ -140,25 +154,105 @@ TEST_F(SettingsTest, NonPositiveAmountsAreLoggedAsAssertions) {
   EXPECT_EQ(lives()->totalFish(), 4);
 }
 
-TEST_F(SettingsTest, StoredValuesOfTheWrongKindReadAsTheirNumber) {
+// A count is a whole number of lives; another kind holding one reads as that number.
+TEST_F(SettingsTest, WholeNumbersStoredAsTextOrRealReadAsThatNumber) {
   const struct {
-    const char* name;
-    engine::Value stored;
+    const char* stored;
     int expected;
   } cases[] = {
-      {"integer", engine::Value(7), 7},
-      {"numeric text", engine::Value("9"), 9},
-      {"text", engine::Value("lots"), 0},
-      {"negative", engine::Value(-3), -3},
-      {"boolean", engine::Value(true), 1},
-      {"map", engine::Value(engine::ValueMap{{"a", engine::Value(1)}}), 0},
+      {"<integer>7</integer>", 7},     {"<integer>0</integer>", 0},   {"<string>9</string>", 9},
+      {"<string> +12</string>", 12},   {"<real>7.0</real>", 7},       {"<real>2147483647</real>", 2147483647},
+      {"<integer>2147483647</integer>", 2147483647},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeMap(engine::ValueMap{{"__fishes__", c.stored}});
+    SCOPED_TRACE(c.stored);
+    writeFile(plistWithCount(c.stored));
     restart();
     EXPECT_EQ(lives()->totalFish(), c.expected);
+    EXPECT_TRUE(lives()->hasCount());
+    EXPECT_TRUE(otherFileContents().empty()) << "nothing is kept aside";
   }
+}
+
+// Anything else is no count: logged with the file, the key and the kind, the file kept aside
+// whole, and the store starts as without a file; the next change writes a new file.
+TEST_F(SettingsTest, ACountThatIsNoWholeNumberKeepsTheFileAsideAndStartsWithoutLives) {
+  const struct {
+    const char* stored;
+    const char* kind;
+  } cases[] = {
+      {"<date>2015-03-05T10:00:00Z</date>", "text"},
+      {"<real>1e300</real>", "real"},
+      {"<integer>4294967303</integer>", "text"},
+      {"<integer>-7</integer>", "integer"},
+      {"<real>7.5</real>", "real"},
+      {"<real>-1</real>", "real"},
+      {"<string>lots</string>", "text"},
+      {"<string>7abc</string>", "text"},
+      {"<string>-7</string>", "text"},
+      {"<string></string>", "text"},
+      {"<true/>", "boolean"},
+      {"<dict><key>a</key><integer>1</integer></dict>", "dict"},
+      {"<array><integer>5</integer></array>", "array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    for (const std::string& other : otherFileNames()) fs::remove(_folder + "/" + other);
+    const std::string original = plistWithCount(c.stored, "<key>__claims__</key><string>kept with it</string>");
+    writeFile(original);
+    engine::Log::clear();
+    restart();
+
+    EXPECT_EQ(lives()->totalFish(), 0);
+    EXPECT_FALSE(lives()->hasCount());
+    EXPECT_TRUE(lives()->getRecord("__claims__").isNull());
+    EXPECT_TRUE(engine::Log::contains("settings.plist holds"));
+    EXPECT_TRUE(engine::Log::contains(std::string("holds \"__fishes__\" as ") + c.kind));
+    EXPECT_FALSE(fileExists());
+    EXPECT_EQ(otherFileContents(), std::vector<std::string>{original});
+
+    lives()->addFish(5);
+    restart();
+    EXPECT_EQ(lives()->totalFish(), 5);
+    EXPECT_EQ(otherFileContents(), std::vector<std::string>{original});
+  }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const std::string original = plistWithCount("<integer>-7</integer>");
+  writeFile(original);
+  // Every aside name is taken.
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = filePath() + ".unreadable" + (n > 1 ? "." + std::to_string(n) : std::string());
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("taken", aside));
+  }
+  restart();
+  EXPECT_EQ(lives()->totalFish(), 0);
+  lives()->addFish(5);
+  EXPECT_EQ(lives()->totalFish(), 5) << "the lives are kept in memory";
+  EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(filePath()), original);
+}
+
+// A change saved with its record: when the file cannot be written, neither changes at all.
+TEST_F(SettingsTest, ALifeAndItsRecordThatCannotBeSavedLeaveNothingChanged) {
+  lives()->addFish(4);
+  ASSERT_TRUE(lives()->setRecord("__claims__", engine::Value("before")));
+  const std::string saved = engine::FileUtils::getInstance()->getStringFromFile(filePath());
+  fs::remove(filePath());
+  fs::create_directories(filePath() + "/in-the-way");
+
+  EXPECT_FALSE(lives()->addFish(1, "__claims__", engine::Value("after")));
+  EXPECT_EQ(lives()->totalFish(), 4);
+  EXPECT_EQ(lives()->getRecord("__claims__"), engine::Value("before"));
+  EXPECT_FALSE(lives()->addFish(1, "__new__", engine::Value(1)));
+  EXPECT_TRUE(lives()->getRecord("__new__").isNull()) << "an entry that was absent is absent again";
+
+  fs::remove_all(filePath());
+  writeFile(saved);
+  EXPECT_TRUE(lives()->addFish(1, "__claims__", engine::Value("after")));
+  restart();
+  EXPECT_EQ(lives()->totalFish(), 5);
+  EXPECT_EQ(lives()->getRecord("__claims__"), engine::Value("after"));
 }
 
 TEST_F(SettingsTest, ACorruptFileReadsZeroAndIsKeptAsideBeforeTheFirstSave) {

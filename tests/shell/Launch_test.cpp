@@ -3,12 +3,31 @@
 // screen class; the design frame; background and foreground.
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
 
 #include "ShellFixture.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "shell/LifeClaims.h"
 #include "shell/MainScreen.h"
 #include "shell/Notification.h"
+#include "support/ReadOnlyFolder.h"
+
+namespace shell {
+// Outcomes by name in failure messages.
+inline void PrintTo(LifeClaims::Outcome outcome, std::ostream* os) {
+  static const char* const names[] = {"Claimed", "LivesFull", "DailyLimit", "AlreadyClaimed", "NoId", "NotSaved"};
+  const auto index = static_cast<std::size_t>(outcome);
+  if (index < std::size(names)) {
+    *os << names[index];
+  } else {
+    *os << "Outcome " << index;
+  }
+}
+}  // namespace shell
 
 namespace shelltest {
 namespace {
@@ -257,6 +276,110 @@ TEST_F(LaunchTest, ACorruptLivesFileIsKeptAsideAndTheCountStartsAtZero) {
     keptAside |= engine::FileUtils::getInstance()->getStringFromFile(entry.path().string()) == corrupt;
   }
   EXPECT_TRUE(keptAside);
+}
+
+// Damaged or unwritable files between two days of play make no life and lose none that is
+// stored readable: each case plays a day (four gifts claimed, 9 lives), damages the folder,
+// launches, claims one more gift, and launches again.
+TEST_F(LaunchTest, DamagedFilesMakeNoLivesAndKeepTheDaysClaims) {
+  namespace fs = std::filesystem;
+  using Outcome = shell::LifeClaims::Outcome;
+  const std::string defaultsFile = "UserDefault.xml";
+  const std::string livesFile = "settings.plist";
+  const auto path = [this](const std::string& name) { return _folder + "/" + name; };
+  const auto truncate = [&path](const std::string& name) {
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path(name));
+    ASSERT_FALSE(text.empty());
+    fs::resize_file(path(name), text.size() / 2);
+  };
+  const auto directoryInstead = [&path](const std::string& name) {
+    fs::remove(path(name));
+    fs::create_directories(path(name) + "/in-the-way");
+  };
+  const auto plist = [](const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
+           "</dict></plist>\n";
+  };
+  const auto write = [&path](const std::string& name, const std::string& text) {
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(text, path(name)));
+  };
+
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    bool readOnly;
+    int lives, claims;  // after the first launch
+    Outcome late;       // the claim of one more gift
+    int livesAfter, claimsAfter;  // after the second launch
+  } cases[] = {
+      {"user defaults truncated", [&] { truncate(defaultsFile); }, false, 9, 4, Outcome::Claimed, 10, 5},
+      {"user defaults of the wrong kinds",
+       [&] {
+         write(defaultsFile, plist("<key>IsFirst</key><integer>0</integer><key>TODAY_DATE</key><date>2015-03-05T00:00:00Z"
+                                   "</date><key>TODAY_CLAIM</key><string>lots</string><key>GUEST_LIFE</key><real>1e300"
+                                   "</real>"));
+       },
+       false, 9, 4, Outcome::Claimed, 10, 5},
+      {"user defaults a directory", [&] { directoryInstead(defaultsFile); }, false, 9, 4, Outcome::Claimed, 10, 5},
+      {"user defaults truncated and no room to set them aside",
+       [&] {
+         truncate(defaultsFile);
+         fs::create_directories(path(defaultsFile + ".corrupt-1") + "/in-the-way");
+       },
+       false, 9, 4, Outcome::Claimed, 10, 5},
+      {"lives file truncated", [&] { truncate(livesFile); }, false, 0, 4, Outcome::Claimed, 1, 5},
+      {"lives stored as a date",
+       [&] { write(livesFile, plist("<key>__fishes__</key><date>2015-03-05T10:00:00Z</date>")); }, false, 0, 4,
+       Outcome::Claimed, 1, 5},
+      {"lives stored as 2^32 + 7", [&] { write(livesFile, plist("<key>__fishes__</key><integer>4294967303</integer>")); },
+       false, 0, 4, Outcome::Claimed, 1, 5},
+      {"lives file a directory", [&] { directoryInstead(livesFile); }, false, 0, 4, Outcome::NotSaved, 0, 4},
+      {"both files truncated",
+       [&] {
+         truncate(defaultsFile);
+         truncate(livesFile);
+       },
+       false, 5, 0, Outcome::Claimed, 6, 1},
+      {"read-only folder", [] {}, true, 9, 4, Outcome::NotSaved, 9, 4},
+      {"read-only folder without the user defaults", [&] { fs::remove(path(defaultsFile)); }, true, 9, 4,
+       Outcome::NotSaved, 9, 4},
+  };
+  std::string skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(_folder);
+    fs::create_directories(_folder);
+    launchOn(2015, 3, 5);
+    for (const char* gift : {"gift-1", "gift-2", "gift-3", "gift-4"}) {
+      ASSERT_EQ(shell::LifeClaims::claim(gift), Outcome::Claimed);
+    }
+    ASSERT_EQ(lives(), 9);
+    ASSERT_EQ(shell::LifeClaims::claimsToday(), 4);
+    stop();
+
+    c.damage();
+    std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+    if (c.readOnly) {
+      readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
+      if (!readOnly->ok()) {
+        skipped += std::string(c.name) + ": " + readOnly->why() + "; ";
+        continue;
+      }
+    }
+
+    launchOn(2015, 3, 5);
+    EXPECT_EQ(lives(), c.lives);
+    EXPECT_EQ(shell::LifeClaims::claimsToday(), c.claims);
+    EXPECT_EQ(shell::LifeClaims::claim("late-gift"), c.late);
+    EXPECT_EQ(shell::LifeClaims::isClaimed("late-gift"), c.late == Outcome::Claimed);
+
+    relaunchOn(2015, 3, 5);
+    EXPECT_EQ(lives(), c.livesAfter);
+    EXPECT_EQ(shell::LifeClaims::claimsToday(), c.claimsAfter);
+    EXPECT_EQ(shell::LifeClaims::isClaimed("late-gift"), c.late == Outcome::Claimed);
+    stop();
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "every other case was checked; skipped " << skipped;
 }
 
 TEST_F(LaunchTest, TheScreenClassComesFromTheFrameSize) {

@@ -226,6 +226,7 @@ TEST_F(PhotoLoaderTest, HostileUserIdsWriteNothingAndAskNothing) {
   const std::string hostile[] = {
       "../../settings", "..", "", "a/b", "42/../../x", "%2e%2e", "42.png", "4 2", "42\n", "42?width=1",
       std::string(PhotoLoader::kMaxUidLength + 1, '7'), std::string("4\0" "2", 3),
+      "a.b", "a+b", "a_b/..", "-_\\", "\xc3\xa9", std::string(PhotoLoader::kMaxUidLength + 1, '_'),
   };
   for (const std::string& uid : hostile) {
     SCOPED_TRACE(uid);
@@ -248,6 +249,28 @@ TEST_F(PhotoLoaderTest, HostileUserIdsWriteNothingAndAskNothing) {
   loader()->download(longest, 128);
   ASSERT_TRUE(settle());
   EXPECT_EQ(storedPicture(longest), served(longest));
+}
+
+TEST_F(PhotoLoaderTest, IdsOfLettersDigitsUnderscoresAndDashesAreFetchedAndStored) {
+  const std::string accepted[] = {
+      "a_b", "a-b", "_", "-", "--", "Ab_9-zZ", "-1001", "1001_", std::string(PhotoLoader::kMaxUidLength, '-'),
+      std::string(PhotoLoader::kMaxUidLength / 2, '_') + std::string(PhotoLoader::kMaxUidLength / 2, 'x'),
+  };
+  std::vector<std::string> paths;
+  for (const std::string& uid : accepted) {
+    SCOPED_TRACE(uid);
+    ASSERT_EQ(host_->command("add-user?uid=" + uid), "ok");
+    engine::Log::clear();
+    loader()->download(uid, 128);
+    EXPECT_FALSE(engine::Log::contains("refused the user id"));
+    ASSERT_TRUE(settle());
+    paths.push_back("/" + uid + "/picture?width=128&height=128");
+    EXPECT_EQ(storedPicture(uid), served(uid));
+    EXPECT_TRUE(loader()->isPhotoExist(uid));
+    EXPECT_NE(loader()->loadTexture(uid), engine::TextureCache::getInstance()->addImage("fb-default.png"));
+  }
+  EXPECT_EQ(host_->requests(), paths);
+  EXPECT_EQ(events_, std::vector<std::string>(std::begin(accepted), std::end(accepted)));
 }
 
 TEST_F(PhotoLoaderTest, TexturesComeFromTheStoredPictureOrFallBackToTheDefault) {

@@ -13,6 +13,8 @@ namespace socialtest {
 namespace {
 
 using social::facebook::AppRequests;
+using social::facebook::AppRequestTypeAskFor;
+using social::facebook::AppRequestTypeSend;
 using social::facebook::GraphRequest;
 using social::facebook::Session;
 
@@ -70,8 +72,8 @@ TEST_F(SocialAppRequests, FetchedRequestsAreTypedByTheirData) {
   EXPECT_EQ(error, 0);
   EXPECT_EQ(fetched, 5u);
 
-  EXPECT_EQ(idsOf(store->getRequests(2)), (std::vector<std::string>{given}));
-  EXPECT_EQ(idsOf(store->getRequests(3)), (std::vector<std::string>{asked}));
+  EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeSend)), (std::vector<std::string>{given}));
+  EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeAskFor)), (std::vector<std::string>{asked}));
   std::vector<std::string> all = {given, asked, empty, notJson, untyped};
   std::sort(all.begin(), all.end());
   EXPECT_EQ(idsOf(store->getRequests()), all);
@@ -83,7 +85,7 @@ TEST_F(SocialAppRequests, FetchedRequestsAreTypedByTheirData) {
 
   GraphRequest* gift = store->getRequest(given);
   ASSERT_NE(gift, nullptr);
-  EXPECT_EQ(gift->getType(), 2);
+  EXPECT_EQ(gift->getType(), AppRequestTypeSend);
   ASSERT_NE(gift->getFrom(), nullptr);
   EXPECT_EQ(gift->getFrom()->getId(), kBen);
   EXPECT_EQ(store->getRequest(empty)->getDataString(), "");
@@ -91,6 +93,40 @@ TEST_F(SocialAppRequests, FetchedRequestsAreTypedByTheirData) {
   EXPECT_TRUE(logged("AppRequests::didFetchAppRequests - non JSON request data (cleared)"));
   EXPECT_TRUE(logged("AppRequests::didFetchAppRequests - request data with no type (be aware)"));
   EXPECT_EQ(events, 1);
+}
+
+// The kind of a life request is the number under "_t" as the request dialogs write it: 2 a
+// life given, 3 a life asked for; every other value is no life request.
+TEST_F(SocialAppRequests, TheLifeKindsAreTheTypesTwoAndThree) {
+  const struct {
+    const char* data;
+    int kind;  // 0: neither kind
+  } cases[] = {
+      {"{\"_t\":2}", AppRequestTypeSend},
+      {"{\"_t\":3,\"count\":\"10\"}", AppRequestTypeAskFor},
+      {"{\"_t\":\"2\"}", AppRequestTypeSend},
+      {"{\"_t\":\"3\"}", AppRequestTypeAskFor},
+      {"{\"_t\":1}", 0},
+      {"{\"_t\":4}", 0},
+      {"{\"_t\":-2}", 0},
+      {"{\"_t\":23}", 0},
+      {"{\"t\":2}", 0},
+      {"", 0},
+  };
+  signIn();
+  std::vector<std::string> gifts;
+  std::vector<std::string> asks;
+  for (const auto& c : cases) {
+    const std::string id = StandIn::addAppRequest(kBen, kAda, "a life", c.data);
+    if (c.kind == AppRequestTypeSend) gifts.push_back(id);
+    if (c.kind == AppRequestTypeAskFor) asks.push_back(id);
+  }
+  std::sort(gifts.begin(), gifts.end());
+  std::sort(asks.begin(), asks.end());
+  ASSERT_TRUE(fetch());
+  EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeSend)), gifts);
+  EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeAskFor)), asks);
+  EXPECT_EQ(store->getRequests().size(), std::size(cases));
 }
 
 TEST_F(SocialAppRequests, FailedFetchStoresNothingAndStillPostsTheEvent) {

@@ -13,6 +13,13 @@ namespace facebook {
 // The key of the request type inside an app request's data.
 extern const std::string AppRequestsDataTypeKey;
 
+// The kinds of life request, the integers under "_t": a friend gave a life, or asks for one.
+// Requests of any other type (0 without data or without "_t") are no life request.
+enum AppRequestType : int {
+  AppRequestTypeSend = 2,
+  AppRequestTypeAskFor = 3,
+};
+
 class GraphRequest : public GraphObject {
  public:
   // A new request over a copy of the value (autoreleased).

@@ -75,7 +75,7 @@ PhotoLoader::~PhotoLoader() = default;
 bool PhotoLoader::isValidUid(const std::string& uid) {
   if (uid.empty() || uid.size() > kMaxUidLength) return false;
   for (char c : uid) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;

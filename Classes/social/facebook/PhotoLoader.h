@@ -5,8 +5,9 @@
 // turns a stored picture into a texture, falling back to "fb-default.png".
 //
 // A user id names a file and is part of the URL, and it comes from the network: only ids made
-// of ASCII digits and letters, at most kMaxUidLength long, are accepted; any other is refused
-// with a log line, so no answer can write outside "facebook-images/". A body larger than
+// of ASCII letters, digits, "_" and "-", 1 to kMaxUidLength of them, are accepted; any other is
+// refused with a log line, so no answer can write outside "facebook-images/" (no "." or "/" can
+// form a path) nor change the URL's path or query. A body larger than
 // kMaxPictureBytes is refused and not written.
 //
 // The picture host (host name, optionally ":port") is a setting. The default is the loopback
