@@ -9,7 +9,10 @@ int CloudSessionID = 0;
 namespace detail {
 
 FrameCheck checkFrame(const unsigned char* bytes, std::size_t available, std::size_t& frameSize) {
-  if (available == 0) return FrameCheck::partial;
+  if (available == 0) {
+    frameSize = 1;  // the kind byte, before anything can be told
+    return FrameCheck::partial;
+  }
   std::size_t header = 0;
   std::size_t lengthAt = 0;
   if (bytes[0] == MessageKind::response) {
