@@ -199,10 +199,10 @@ class Client {
 
   Client(std::string apiKey, std::string secretKey, std::string host, detail::Seams&& seams);
 
-  void handleAuthResponse(response_struct* response);
-  void handleLobbyResponse(int requestType, response_struct* response);
-  void handleRoomResponse(int requestType, response_struct* response);
-  void handleZoneResponse(int requestType, response_struct* response);
+  void handleAuthResponse(const detail::ReceivedFrame& response);
+  void handleLobbyResponse(int requestType, const detail::ReceivedFrame& response);
+  void handleRoomResponse(int requestType, const detail::ReceivedFrame& response);
+  void handleZoneResponse(int requestType, const detail::ReceivedFrame& response);
 
   // True while a connect thread may still be working (it has not published its outcome).
   bool attemptRunning() const;
@@ -214,6 +214,8 @@ class Client {
   void releaseTcpSocket();
   // Returns a work buffer's capacity to the reassembly for the next read.
   void recycle(std::vector<unsigned char>& buffer);
+  // Hands one whole frame (its first byte 1 or 2) to the response or notification dispatch.
+  void dispatchFrame(unsigned char* frame);
   // Treats a malformed stream as a lost connection.
   void streamBroken(const char* why);
   // The authentication answer is expected: an attempt is connected and not yet answered.

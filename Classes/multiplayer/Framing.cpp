@@ -8,20 +8,11 @@ int CloudSessionID = 0;
 
 namespace detail {
 
-std::uint32_t readU32(const unsigned char* bytes) {
-  return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-         std::uint32_t(bytes[3]);
-}
-
-void writeU32(unsigned char* bytes, std::uint32_t value) {
-  bytes[0] = static_cast<unsigned char>(value >> 24);
-  bytes[1] = static_cast<unsigned char>(value >> 16);
-  bytes[2] = static_cast<unsigned char>(value >> 8);
-  bytes[3] = static_cast<unsigned char>(value);
-}
-
 FrameCheck checkFrame(const unsigned char* bytes, std::size_t available, std::size_t& frameSize) {
-  if (available == 0) return FrameCheck::partial;
+  if (available == 0) {
+    frameSize = 1;  // the kind byte, before anything can be told
+    return FrameCheck::partial;
+  }
   std::size_t header = 0;
   std::size_t lengthAt = 0;
   if (bytes[0] == MessageKind::response) {
@@ -33,14 +24,15 @@ FrameCheck checkFrame(const unsigned char* bytes, std::size_t available, std::si
   } else {
     return FrameCheck::malformed;
   }
-  if (available < header) return FrameCheck::partial;
+  if (available < header) {
+    frameSize = header;
+    return FrameCheck::partial;
+  }
   std::uint32_t length = readU32(bytes + lengthAt);
   if (length > kMaxPayloadSize) return FrameCheck::malformed;
   // Both terms are bounded, so the sum cannot wrap in size_t.
-  std::size_t total = header + std::size_t(length);
-  if (total > available) return FrameCheck::partial;
-  frameSize = total;
-  return FrameCheck::complete;
+  frameSize = header + std::size_t(length);
+  return frameSize > available ? FrameCheck::partial : FrameCheck::complete;
 }
 
 namespace {
@@ -81,29 +73,27 @@ int bytesToInteger(char* bytes, int index) {
 }
 
 std::unique_ptr<response_struct> buildResponse(char* bytes, int pos) {
-  const auto* frame = reinterpret_cast<const unsigned char*>(bytes) + pos;
+  detail::ReceivedFrame frame = detail::readFrame(bytes, pos);
   auto response = std::make_unique<response_struct>();
-  response->messageType = static_cast<signed char>(frame[0]);
-  response->requestType = static_cast<signed char>(frame[1]);
-  response->resultCode = static_cast<signed char>(frame[2]);
-  response->reserved = static_cast<signed char>(frame[3]);
-  response->payloadType = static_cast<signed char>(frame[4]);
-  std::uint32_t size = detail::readU32(frame + 5);
-  response->payloadSize = static_cast<int>(size);
-  response->payload.assign(frame + kResponseHeaderSize, frame + kResponseHeaderSize + size);
+  response->messageType = frame.messageType;
+  response->requestType = frame.type;
+  response->resultCode = frame.resultCode;
+  response->reserved = frame.reserved;
+  response->payloadType = frame.payloadType;
+  response->payloadSize = frame.payloadSize;
+  response->payload.assign(frame.payload, frame.payload + std::uint32_t(frame.payloadSize));
   return response;
 }
 
 std::unique_ptr<notify_struct> buildNotify(char* bytes, int pos) {
-  const auto* frame = reinterpret_cast<const unsigned char*>(bytes) + pos;
+  detail::ReceivedFrame frame = detail::readFrame(bytes, pos);
   auto notify = std::make_unique<notify_struct>();
-  notify->messageType = static_cast<signed char>(frame[0]);
-  notify->updateType = static_cast<signed char>(frame[1]);
-  notify->reserved = static_cast<signed char>(frame[2]);
-  notify->payloadType = static_cast<signed char>(frame[3]);
-  std::uint32_t size = detail::readU32(frame + 4);
-  notify->payloadSize = static_cast<int>(size);
-  notify->payload.assign(frame + kNotifyHeaderSize, frame + kNotifyHeaderSize + size);
+  notify->messageType = frame.messageType;
+  notify->updateType = frame.type;
+  notify->reserved = frame.reserved;
+  notify->payloadType = frame.payloadType;
+  notify->payloadSize = frame.payloadSize;
+  notify->payload.assign(frame.payload, frame.payload + std::uint32_t(frame.payloadSize));
   return notify;
 }
 

@@ -154,7 +154,8 @@ unsigned char* buildCloudRequest(int requestType, unsigned char* payload, int si
                                  unsigned char transport);
 
 // Readers of a frame at `pos`. The caller has made sure the whole frame lies in `bytes`
-// (see Client::canDecode, or checkFrame below for a datagram).
+// (see Client::canDecode, or checkFrame below for a datagram). The result code is read as an
+// unsigned byte (0 to 255); the other one-byte fields as signed bytes.
 std::unique_ptr<response_struct> buildResponse(char* bytes, int pos);
 std::unique_ptr<notify_struct> buildNotify(char* bytes, int pos);
 
@@ -173,13 +174,63 @@ enum class FrameCheck {
   malformed,  // impossible first byte or a length above kMaxPayloadSize
 };
 
-// Checks the frame that starts at `bytes` given `available` bytes; `frameSize` is set for complete
-// frames. Never reads past `available` and never overflows on hostile lengths.
+// Checks the frame that starts at `bytes` given `available` bytes. `frameSize` is set to the
+// frame's size for a complete frame and, for a partial one, to the bytes it needs as far as they
+// tell: its header's size while the header is incomplete, then the whole frame's size. Never reads
+// past `available` and never overflows on hostile lengths.
 FrameCheck checkFrame(const unsigned char* bytes, std::size_t available, std::size_t& frameSize);
 
+// A received response or notification read where it lies: its header fields, and its payload
+// inside the caller's bytes (valid as long as they are). Fields a notification does not have
+// (the result code) are 0.
+struct ReceivedFrame {
+  int messageType = 0;
+  int type = 0;  // the request type of a response, the update type of a notification
+  int resultCode = 0;
+  int reserved = 0;
+  int payloadType = 0;
+  int payloadSize = 0;
+  unsigned char* payload = nullptr;
+
+  int frameSize() const {
+    return payloadSize + (messageType == MessageKind::response ? kResponseHeaderSize : kNotifyHeaderSize);
+  }
+};
+
 // Big-endian 32-bit helpers.
-std::uint32_t readU32(const unsigned char* bytes);
-void writeU32(unsigned char* bytes, std::uint32_t value);
+inline std::uint32_t readU32(const unsigned char* bytes) {
+  return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+         std::uint32_t(bytes[3]);
+}
+
+inline void writeU32(unsigned char* bytes, std::uint32_t value) {
+  bytes[0] = static_cast<unsigned char>(value >> 24);
+  bytes[1] = static_cast<unsigned char>(value >> 16);
+  bytes[2] = static_cast<unsigned char>(value >> 8);
+  bytes[3] = static_cast<unsigned char>(value);
+}
+
+// Reads the whole frame at `bytes + pos` (byte 0 is 1 or 2), as buildResponse and buildNotify do
+// but without copying the payload. Inline: it runs once for every frame received.
+inline ReceivedFrame readFrame(char* bytes, int pos) {
+  auto* frame = reinterpret_cast<unsigned char*>(bytes) + pos;
+  ReceivedFrame read;
+  read.messageType = static_cast<signed char>(frame[0]);
+  read.type = static_cast<signed char>(frame[1]);
+  if (frame[0] == MessageKind::response) {
+    read.resultCode = frame[2];  // a code the service sends, 0 to 255
+    read.reserved = static_cast<signed char>(frame[3]);
+    read.payloadType = static_cast<signed char>(frame[4]);
+    read.payloadSize = static_cast<int>(readU32(frame + 5));
+    read.payload = frame + kResponseHeaderSize;
+  } else {
+    read.reserved = static_cast<signed char>(frame[2]);
+    read.payloadType = static_cast<signed char>(frame[3]);
+    read.payloadSize = static_cast<int>(readU32(frame + 4));
+    read.payload = frame + kNotifyHeaderSize;
+  }
+  return read;
+}
 
 }  // namespace detail
 }  // namespace Cloud

@@ -19,16 +19,17 @@ bool splitPrivateUpdate(const unsigned char* payload, int size, std::string& nam
 }  // namespace detail
 
 int Client::handleNotify(char* bytes, int pos) {
-  std::unique_ptr<notify_struct> notify = buildNotify(bytes, pos);
-  const int frameSize = notify->payloadSize + kNotifyHeaderSize;
+  const detail::ReceivedFrame notify = detail::readFrame(bytes, pos);
+  const int frameSize = notify.frameSize();
   NotificationListener* listener = notificationListener;
   if (listener == nullptr) return frameSize;
 
-  unsigned char* payload = notify->payload.data();
-  const int size = notify->payloadSize;
-  const int type = notify->updateType;
+  unsigned char* payload = notify.payload;
+  const int size = notify.payloadSize;
+  const int type = notify.type;
 
-  // The update bytes handed to a listener are the record's own copy, which lives only during the call.
+  // The update bytes handed to a listener are the frame's own, read in place; they are valid only
+  // during the call.
   if (type == UpdateType::update_peers) {
     listener->onUpdatePeersReceived(payload, size, false);
     return frameSize;
@@ -65,12 +66,9 @@ int Client::handleNotify(char* bytes, int pos) {
       break;
     }
     case UpdateType::chat: {
-      chat_struct chat;
-      chat.chat = json.text("chat");
-      chat.sender = json.text("sender");
-      chat.locId = json.integer("locid");
-      chat.isLocationLobby = json.flag("isLocationLobby");
-      listener->onChatReceived(std::move(chat));  // the record is not needed after the call
+      const detail::Members m(json, {"chat", "sender", "locid", "isLocationLobby"});
+      // Built in the argument itself: the record is not needed after the call.
+      listener->onChatReceived(chat_struct{m.text(0), m.text(1), m.integer(2), m.flag(3)});
       break;
     }
     case UpdateType::room_property_change: {

@@ -12,14 +12,31 @@ namespace detail {
 
 namespace {
 
+// A value's kind tested on the node itself, as cJSON's own tests do, without a call into the
+// library for each member read.
+bool isKind(const cJSON* item, int kind) {
+  return item != nullptr && (item->type & 0xFF) == kind;
+}
+
 cJSON* parseObject(const char* text, std::size_t length) {
   if (text == nullptr || length == 0) return nullptr;
   cJSON* root = cJSON_ParseWithLength(text, length);
-  if (root != nullptr && !cJSON_IsObject(root)) {
+  if (root != nullptr && !isKind(root, cJSON_Object)) {
     cJSON_Delete(root);
     return nullptr;
   }
   return root;
+}
+
+// Keys are a few bytes long: compared here rather than through a library call.
+bool sameKey(const cJSON* item, const char* key) {
+  const char* name = item->string;
+  if (name == nullptr) return false;
+  while (*name == *key && *key != '\0') {
+    ++name;
+    ++key;
+  }
+  return *name == *key;
 }
 
 }  // namespace
@@ -36,9 +53,29 @@ JsonPayload::~JsonPayload() {
 const cJSON* JsonPayload::member(const char* key) const {
   if (root_ == nullptr || key == nullptr) return nullptr;
   for (const cJSON* item = root_->child; item != nullptr; item = item->next) {
-    if (item->string != nullptr && std::strcmp(item->string, key) == 0) return item;
+    if (sameKey(item, key)) return item;
   }
   return nullptr;
+}
+
+void JsonPayload::members(const char* const* keys, std::size_t count, const cJSON** found) const {
+  for (std::size_t i = 0; i < count; ++i) found[i] = nullptr;
+  if (root_ == nullptr || count == 0) return;
+  std::size_t missing = count;
+  // Payloads mostly hold their members in the order they are asked for: each member is first
+  // compared with the key after the last one found.
+  std::size_t expected = 0;
+  for (const cJSON* item = root_->child; item != nullptr && missing > 0; item = item->next) {
+    std::size_t i = expected;
+    for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+      if (found[i] == nullptr && sameKey(item, keys[i])) {
+        found[i] = item;
+        --missing;
+        expected = i + 1 == count ? 0 : i + 1;
+        break;
+      }
+    }
+  }
 }
 
 std::string JsonPayload::text(const char* key) const {
@@ -61,17 +98,21 @@ int JsonPayload::integer(const char* key) const {
 }
 
 bool JsonPayload::flag(const char* key) const {
-  return cJSON_IsTrue(member(key)) != 0;
+  return flagOf(member(key));
 }
 
 std::string textOf(const cJSON* item) {
-  if (!cJSON_IsString(item) || item->valuestring == nullptr) return std::string();
+  if (!isKind(item, cJSON_String) || item->valuestring == nullptr) return std::string();
   return std::string(item->valuestring);
 }
 
+bool flagOf(const cJSON* item) {
+  return isKind(item, cJSON_True);
+}
+
 int integerOf(const cJSON* item) {
-  if (cJSON_IsTrue(item)) return 1;
-  if (!cJSON_IsNumber(item)) return 0;
+  if (isKind(item, cJSON_True)) return 1;
+  if (!isKind(item, cJSON_Number)) return 0;
   double value = item->valuedouble;
   if (std::isnan(value)) return 0;
   if (value >= double(INT_MAX)) return INT_MAX;
@@ -102,26 +143,29 @@ bool getJSONBool(const char* key, unsigned char* payload, int length) {
 namespace detail {
 
 void readRoom(const JsonPayload& json, room_struct& room) {
-  room.roomId = json.text("id");
-  room.owner = json.text("owner");
-  room.name = json.text("name");
-  room.maxUsers = json.integer("maxUsers");
+  const Members m(json, {"id", "owner", "name", "maxUsers"});
+  room.roomId = m.text(0);
+  room.owner = m.text(1);
+  room.name = m.text(2);
+  room.maxUsers = m.integer(3);
 }
 
 void readLobby(const JsonPayload& json, lobby_struct& lobby) {
-  lobby.lobbyId = json.text("id");
-  lobby.isPrimary = json.flag("isPrimary");
-  lobby.maxUsers = json.integer("maxUsers");
-  lobby.name = json.text("name");
-  lobby.owner = json.text("owner");
+  const Members m(json, {"id", "isPrimary", "maxUsers", "name", "owner"});
+  lobby.lobbyId = m.text(0);
+  lobby.isPrimary = m.flag(1);
+  lobby.maxUsers = m.integer(2);
+  lobby.name = m.text(3);
+  lobby.owner = m.text(4);
 }
 
 move_struct readMove(const JsonPayload& json) {
+  const Members m(json, {"id", "sender", "nextTurn", "moveData"});
   move_struct move;
-  move.roomId = json.text("id");
-  move.sender = json.text("sender");
-  move.nextTurn = json.text("nextTurn");
-  move.moveData = json.text("moveData");
+  move.roomId = m.text(0);
+  move.sender = m.text(1);
+  move.nextTurn = m.text(2);
+  move.moveData = m.text(3);
   return move;
 }
 

@@ -31,32 +31,32 @@ int sessionIdFrom(const std::string& text) {
   return int(value);
 }
 
-JsonPayload parse(const response_struct& response) {
-  return JsonPayload(response.payload.data(), response.payloadSize);
+JsonPayload parse(const detail::ReceivedFrame& response) {
+  return JsonPayload(response.payload, response.payloadSize);
 }
 
 }  // namespace
 
 int Client::handleResponse(char* bytes, int pos) {
-  std::unique_ptr<response_struct> response = buildResponse(bytes, pos);
-  const int type = response->requestType;
-  const int result = response->resultCode;
+  const detail::ReceivedFrame response = detail::readFrame(bytes, pos);
+  const int type = response.type;
+  const int result = response.resultCode;
   switch (type) {
     case RequestType::auth:
-      handleAuthResponse(response.get());
+      handleAuthResponse(response);
       break;
     case RequestType::join_lobby:
     case RequestType::subscribe_lobby:
     case RequestType::unsubscribe_lobby:
     case RequestType::leave_lobby:
     case RequestType::get_lobby_info:
-      handleLobbyResponse(type, response.get());
+      handleLobbyResponse(type, response);
       break;
     case RequestType::join_room:
     case RequestType::join_room_auto:
     case RequestType::join_room_with_properties:
     case RequestType::join_room_in_range:
-      handleRoomResponse(RequestType::join_room, response.get());
+      handleRoomResponse(RequestType::join_room, response);
       break;
     case RequestType::subscribe_room:
     case RequestType::unsubscribe_room:
@@ -64,7 +64,7 @@ int Client::handleResponse(char* bytes, int pos) {
     case RequestType::get_room_info:
     case RequestType::set_custom_room_data:
     case RequestType::update_room_property:
-      handleRoomResponse(type, response.get());
+      handleRoomResponse(type, response);
       break;
     case RequestType::create_room:
     case RequestType::delete_room:
@@ -75,7 +75,7 @@ int Client::handleResponse(char* bytes, int pos) {
     case RequestType::get_room_with_n_users:
     case RequestType::get_room_with_properties:
     case RequestType::get_room_in_range:
-      handleZoneResponse(type, response.get());
+      handleZoneResponse(type, response);
       break;
     case RequestType::chat:
       if (chatListener != nullptr) chatListener->onSendChatDone(result);
@@ -110,7 +110,7 @@ int Client::handleResponse(char* bytes, int pos) {
     case RequestType::get_move_history:
       if (turnBasedRoomListener != nullptr) {
         std::vector<move_struct> moves;
-        if (result == ResultCode::success) moves = buildMoveHistory(response->payload.data(), response->payloadSize);
+        if (result == ResultCode::success) moves = buildMoveHistory(response.payload, response.payloadSize);
         turnBasedRoomListener->onGetMoveHistoryDone(result, moves);
       }
       break;
@@ -120,26 +120,26 @@ int Client::handleResponse(char* bytes, int pos) {
     default:
       break;  // the sign-out answer among them
   }
-  return response->payloadSize + kResponseHeaderSize;
+  return response.frameSize();
 }
 
-void Client::handleAuthResponse(response_struct* response) {
+void Client::handleAuthResponse(const detail::ReceivedFrame& response) {
   // Acted on only while this client waits for it: a stray or second answer could otherwise close a
   // socket that is not there or mark a socket-less client connected.
   if (!authenticationOutstanding()) {
     detail::say("\nCloud: authentication answer ignored, none is outstanding\n");
     return;
   }
-  int result = response->resultCode;
+  int result = response.resultCode;
   int reasonCode = 0;
   if (result == ResultCode::success) {
-    CloudSessionID = sessionIdFrom(parse(*response).text("sessionid"));
+    CloudSessionID = sessionIdFrom(parse(response).text("sessionid"));
     if (connectionState == ConnectionState::recovering) result = ResultCode::success_recovered;
     connectionState = ConnectionState::connected;
     scheduleKeepAlive();
   } else {
-    if (result == ResultCode::auth_error && response->payloadType == PayloadType::json) {
-      reasonCode = parse(*response).integer("reasonCode");
+    if (result == ResultCode::auth_error && response.payloadType == PayloadType::json) {
+      reasonCode = parse(response).integer("reasonCode");
     }
     idleSinceLastTick = false;
     unscheduleKeepAlive();
@@ -150,14 +150,14 @@ void Client::handleAuthResponse(response_struct* response) {
   if (connectionListener != nullptr) connectionListener->onConnectDone(result, reasonCode);
 }
 
-void Client::handleLobbyResponse(int requestType, response_struct* response) {
-  JsonPayload json = parse(*response);
+void Client::handleLobbyResponse(int requestType, const detail::ReceivedFrame& response) {
+  JsonPayload json = parse(response);
   lobby_struct lobby;
   detail::readLobby(json, lobby);
-  lobby.result = response->resultCode;
+  lobby.result = response.resultCode;
   if (requestType == RequestType::get_lobby_info) {
     livelobby_struct live;
-    live.result = response->resultCode;
+    live.result = response.resultCode;
     detail::readRoom(json, live.room);
     live.customData = json.text("data");
     live.users = readNameList(json.text("usernames"));
@@ -174,11 +174,11 @@ void Client::handleLobbyResponse(int requestType, response_struct* response) {
   }
 }
 
-void Client::handleRoomResponse(int requestType, response_struct* response) {
-  JsonPayload json = parse(*response);
+void Client::handleRoomResponse(int requestType, const detail::ReceivedFrame& response) {
+  JsonPayload json = parse(response);
   room_struct room;
   detail::readRoom(json, room);
-  room.result = response->resultCode;
+  room.result = response.resultCode;
   switch (requestType) {
     case RequestType::join_room:
       if (roomListener != nullptr) roomListener->onJoinRoomDone(room);
@@ -196,7 +196,7 @@ void Client::handleRoomResponse(int requestType, response_struct* response) {
       break;
   }
   liveroom_struct live;
-  live.result = response->resultCode;
+  live.result = response.resultCode;
   live.room = room;
   live.room.result = 0;  // the embedded room carries no result of its own
   live.customData = json.text("data");
@@ -211,11 +211,11 @@ void Client::handleRoomResponse(int requestType, response_struct* response) {
   }
 }
 
-void Client::handleZoneResponse(int requestType, response_struct* response) {
-  JsonPayload json = parse(*response);
+void Client::handleZoneResponse(int requestType, const detail::ReceivedFrame& response) {
+  JsonPayload json = parse(response);
   room_struct room;
   detail::readRoom(json, room);
-  room.result = response->resultCode;
+  room.result = response.resultCode;
   switch (requestType) {
     case RequestType::create_room:
       if (zoneListener != nullptr) zoneListener->onCreateRoomDone(room);
@@ -226,7 +226,7 @@ void Client::handleZoneResponse(int requestType, response_struct* response) {
     case RequestType::get_user_info:
     case RequestType::set_custom_user_data: {
       liveuser_struct user;
-      user.result = response->resultCode;
+      user.result = response.resultCode;
       user.name = json.text("name");
       user.customData = json.text("custom");
       user.locationId = json.text("locationId");
@@ -241,7 +241,7 @@ void Client::handleZoneResponse(int requestType, response_struct* response) {
     case RequestType::get_rooms:
     case RequestType::get_users: {
       liveresult_struct list;
-      list.result = response->resultCode;
+      list.result = response.resultCode;
       list.list = readNameList(json.text(requestType == RequestType::get_rooms ? "ids" : "names"));
       if (zoneListener == nullptr) break;
       if (requestType == RequestType::get_rooms) {
@@ -253,8 +253,8 @@ void Client::handleZoneResponse(int requestType, response_struct* response) {
     }
     default: {
       matchedroom_struct matched;
-      matched.result = response->resultCode;
-      matched.roomData = readMatchedRooms(response->payload.data(), response->payloadSize);
+      matched.result = response.resultCode;
+      matched.roomData = readMatchedRooms(response.payload, response.payloadSize);
       if (zoneListener != nullptr) zoneListener->onGetMatchedRoomsDone(matched);
       break;
     }

@@ -1,9 +1,13 @@
 // Stream reassembly and dispatch, fed in 4096-byte reads, as bytes per second next to a plain
 // memcpy of the same stream in the same reads (the baseline), and the cost of one per-frame
-// update with nothing to read and with 100 chat notifications waiting.
+// update with nothing to read and with 100 chat notifications waiting. The paired benchmarks run
+// a baseline and the client over the same bytes in one loop and print their ratio.
 #include <benchmark/benchmark.h>
+#include <cJSON.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "BenchClient.h"
 
@@ -77,6 +81,132 @@ void MemcpyBaseline(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "100-byte chats" : "4 KB frames");
 }
 BENCHMARK(MemcpyBaseline)->Arg(0)->Arg(1);
+
+// Where the payloads of the stream's frames lie.
+struct Span {
+  std::size_t at;
+  std::size_t size;
+};
+std::vector<Span> payloads(const mpbench::Bytes& bytes) {
+  std::vector<Span> out;
+  std::size_t pos = 0;
+  std::size_t frameSize = 0;
+  while (Cloud::detail::checkFrame(bytes.data() + pos, bytes.size() - pos, frameSize) ==
+         Cloud::detail::FrameCheck::complete) {
+    std::size_t header = bytes[pos] == Cloud::MessageKind::response ? Cloud::kResponseHeaderSize : Cloud::kNotifyHeaderSize;
+    out.push_back({pos + header, frameSize - header});
+    pos += frameSize;
+  }
+  return out;
+}
+
+// The stream cut into blocks of `readsPerBlock` reads; block b ends at ends[b], and the payloads
+// of the frames that the block completes are firsts[b] up to firsts[b + 1].
+struct Blocks {
+  std::vector<std::size_t> ends;
+  std::vector<std::size_t> firsts;
+};
+Blocks blocks(const mpbench::Bytes& bytes, const std::vector<Span>& spans, std::size_t readsPerBlock) {
+  Blocks out;
+  std::size_t span = 0;
+  out.firsts.push_back(0);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    pos = std::min(bytes.size(), pos + readsPerBlock * Cloud::kTcpReadSize);
+    while (span < spans.size() && spans[span].at + spans[span].size <= pos) ++span;
+    out.ends.push_back(pos);
+    out.firsts.push_back(span);
+  }
+  return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `baseline(b)` and `measured(b)` for every block b, back to back and in alternating order, so
+// that a change of the machine's load hits both alike; returns measured time over baseline time.
+double pairedRatio(benchmark::State& state, std::size_t count, const std::function<void(std::size_t)>& baseline,
+                   const std::function<void(std::size_t)>& measured) {
+  Clock::duration base{};
+  Clock::duration client{};
+  bool baseFirst = true;
+  for (auto _ : state) {
+    for (std::size_t b = 0; b < count; ++b) {
+      for (int turn = 0; turn < 2; ++turn) {
+        bool runBase = (turn == 0) == baseFirst;
+        auto start = Clock::now();
+        if (runBase) baseline(b); else measured(b);
+        (runBase ? base : client) += Clock::now() - start;
+      }
+      baseFirst = !baseFirst;
+    }
+  }
+  return base.count() > 0 ? double(client.count()) / double(base.count()) : 0.0;
+}
+
+// A client with no connection whose reassembly is fed by hand.
+struct FedClient {
+  FedClient() {
+    Cloud::detail::Seams seams;
+    seams.ticker = std::make_unique<mpbench::HandTicker>();
+    Cloud::detail::initializeWith("k", "s", "127.0.0.1", std::move(seams));
+    client = Cloud::Client::getInstance();
+    client->setNotificationListener(&listener);
+  }
+  ~FedClient() { Cloud::Client::terminate(); }
+  void feed(mpbench::Bytes& bytes, std::size_t from, std::size_t to) {
+    for (std::size_t pos = from; pos < to; pos += Cloud::kTcpReadSize) {
+      client->socketNewMsgCallback(bytes.data() + pos, int(std::min<std::size_t>(Cloud::kTcpReadSize, to - pos)));
+    }
+  }
+  Cloud::Client* client = nullptr;
+  CountingListener listener;
+};
+
+// The 100-byte chats through reassembly, dispatch and the payload readers, against cJSON's parse
+// and delete of the same payloads alone; "over_cJSON_%" is what the client adds.
+void ChatDispatchOverCJson(benchmark::State& state) {
+  mpbench::Bytes bytes = stream(true);
+  std::vector<Span> spans = payloads(bytes);
+  Blocks cut = blocks(bytes, spans, 1);
+  FedClient fed;
+  std::size_t parsed = 0;
+  double ratio = pairedRatio(
+      state, cut.ends.size(),
+      [&](std::size_t b) {
+        for (std::size_t i = cut.firsts[b]; i < cut.firsts[b + 1]; ++i) {
+          cJSON* root = cJSON_ParseWithLength(reinterpret_cast<const char*>(bytes.data() + spans[i].at), spans[i].size);
+          parsed += root != nullptr;
+          cJSON_Delete(root);
+        }
+      },
+      [&](std::size_t b) { fed.feed(bytes, b == 0 ? 0 : cut.ends[b - 1], cut.ends[b]); });
+  if (fed.listener.chats != parsed) state.SkipWithError("the client and cJSON saw different payloads");
+  state.counters["dispatch/cJSON"] = ratio;
+  state.counters["over_cJSON_%"] = (ratio - 1.0) * 100.0;
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(ChatDispatchOverCJson)->Unit(benchmark::kMillisecond);
+
+// The 4 KB frames through reassembly and dispatch against memcpy of the same reads;
+// "of_memcpy_%" is the client's speed as a share of memcpy's. Blocks of 64 reads keep the
+// clock's own cost out of the memcpy side.
+void FramesOfMemcpy(benchmark::State& state) {
+  mpbench::Bytes bytes = stream(false);
+  Blocks cut = blocks(bytes, payloads(bytes), 64);
+  FedClient fed;
+  std::vector<unsigned char> target(Cloud::kTcpReadSize);
+  double ratio = pairedRatio(
+      state, cut.ends.size(),
+      [&](std::size_t b) {
+        for (std::size_t pos = b == 0 ? 0 : cut.ends[b - 1]; pos < cut.ends[b]; pos += Cloud::kTcpReadSize) {
+          std::memcpy(target.data(), bytes.data() + pos, std::min<std::size_t>(Cloud::kTcpReadSize, cut.ends[b] - pos));
+          benchmark::ClobberMemory();
+        }
+      },
+      [&](std::size_t b) { fed.feed(bytes, b == 0 ? 0 : cut.ends[b - 1], cut.ends[b]); });
+  state.counters["of_memcpy_%"] = ratio > 0 ? 100.0 / ratio : 0.0;
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(FramesOfMemcpy)->Unit(benchmark::kMillisecond);
 
 // One per-frame update of a connected client with nothing to read: one non-blocking read.
 void UpdateIdle(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // override only part of an interface, and null listeners.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ClientHarness.h"
 #include "Recorders.h"
 
@@ -82,6 +84,29 @@ TEST_F(CloudDispatch, EveryAnswerReachesItsMethod) {
   };
   for (auto& c : cases) {
     EXPECT_EQ(feed(response(c.type, c.result, c.payload)), Lines{c.expected}) << "type " << c.type;
+  }
+}
+
+TEST_F(CloudDispatch, ResultBytesReachListenersAsUnsignedCodes) {
+  // The service's codes fill a whole byte: 128 and above must not turn negative on the way.
+  struct {
+    int type;
+    const char* expected;  // %d: the code
+  } routes[] = {
+      {12, "sendChat %d"},
+      {35, "lockProperties %d"},
+      {7, "joinRoom room{,,-1,,%d}"},
+      {2, "joinLobby lobby{,,-1,,-,%d}"},
+      {17, "allRooms [] %d"},
+      {38, "matchedRooms %d"},
+      {68, "moveHistory %d"},
+  };
+  for (int code : {0, 4, 127, 128, 200, 254, 255}) {
+    for (auto& route : routes) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, route.expected, code);
+      EXPECT_EQ(feed(response(route.type, code, "")), Lines{expected}) << "type " << route.type;
+    }
   }
 }
 

@@ -109,7 +109,7 @@ TEST(CloudFrameReaders, ResponseRecordCopiesItsFrameOnly) {
   auto r = Cloud::buildResponse(reinterpret_cast<char*>(stream.data()), 2);
   EXPECT_EQ(r->messageType, 1);
   EXPECT_EQ(r->requestType, 20);
-  EXPECT_EQ(r->resultCode, -2);  // one-byte fields are signed
+  EXPECT_EQ(r->resultCode, 254);  // the result code is unsigned, the other one-byte fields signed
   EXPECT_EQ(r->reserved, -127);
   EXPECT_EQ(r->payloadType, 2);
   EXPECT_EQ(r->payloadSize, 11);

@@ -144,6 +144,37 @@ TEST_F(CloudReassembly, LargestAcceptedFrameIsHeldAndCompleted) {
   EXPECT_FALSE(mptest::Access::hasPendingBytes(client));
 }
 
+// Connects again from inside its first chat, as a game reacting to a message might.
+struct ConnectOnChat : Cloud::NotificationListener {
+  Cloud::Client* client = nullptr;
+  std::vector<std::string> chats;
+  void onChatReceived(Cloud::chat_struct chat) override {
+    chats.push_back(chat.chat);
+    if (chats.size() == 1) client->connect("again");
+  }
+};
+
+TEST_F(CloudReassembly, ANewAttemptFromAListenerEndsTheRead) {
+  Bytes first = notification(9, R"({"chat":"1","sender":"a"})");
+  Bytes rest = concat({notification(9, R"({"chat":"2","sender":"a"})"), Bytes{2, 9, 0}});
+  // The first chat whole in the read, or completed in it from a held tail.
+  for (std::size_t held : {std::size_t(0), std::size_t(3), std::size_t(8), first.size() - 1}) {
+    SCOPED_TRACE(held);
+    ConnectOnChat listener;
+    listener.client = client;
+    client->setNotificationListener(&listener);
+    feed(first, 0, held);
+    Bytes read = concat({Bytes(first.begin() + std::ptrdiff_t(held), first.end()), rest});
+    feed(read);
+    EXPECT_EQ(listener.chats, std::vector<std::string>{"1"});
+    EXPECT_FALSE(mptest::Access::hasPendingBytes(client));
+    EXPECT_EQ(client->getState(), Cloud::ConnectionState::connecting);
+    ASSERT_TRUE(waitAttempt());
+    Cloud::Client::terminate();
+    makeClient("127.0.0.9");
+  }
+}
+
 TEST_F(CloudReassembly, AcceptedConnectDropsTheHeldTail) {
   feed(response(17, 0, "{\"ids\":\"a;\"}"), 0, 6);
   ASSERT_TRUE(mptest::Access::hasPendingBytes(client));
@@ -201,6 +232,25 @@ TEST_F(CloudBrokenStream, IsALostConnection) {
     EXPECT_FALSE(mptest::Access::hasPendingBytes(client));
     EXPECT_TRUE(peer->closedByClient());
     // Reconnect for the next case.
+    take();
+    peer = connectAs("alice", 77);
+    ASSERT_TRUE(peer);
+  }
+}
+
+TEST_F(CloudBrokenStream, AnOversizedLengthCompletingAHeldHeaderIsALostConnection) {
+  Bytes oversized{1, 20, 0, 0, 2};
+  mptest::put32(oversized, Cloud::kMaxPayloadSize + 1);
+  for (std::size_t held = 1; held < oversized.size(); ++held) {
+    SCOPED_TRACE(held);
+    events().clear();
+    peer->send(Bytes(oversized.begin(), oversized.begin() + std::ptrdiff_t(held)));
+    pump();
+    ASSERT_EQ(mptest::Access::pendingSize(client), int(held));
+    peer->send(Bytes(oversized.begin() + std::ptrdiff_t(held), oversized.end()));
+    pump();
+    EXPECT_EQ(events(), (std::vector<std::string>{"connect 5 0"}));
+    EXPECT_FALSE(mptest::Access::hasPendingBytes(client));
     take();
     peer = connectAs("alice", 77);
     ASSERT_TRUE(peer);

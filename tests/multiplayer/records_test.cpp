@@ -132,6 +132,22 @@ TEST(CloudRecordBuilders, Room) {
   EXPECT_EQ(r.result, 3);  // left alone
 }
 
+TEST(CloudRecordBuilders, RoomMembersInAnyOrderReadAsTheSingleMemberReaders) {
+  // The builder finds its members in one walk; each must still be the first of its key.
+  for (const char* json : {
+           R"({"maxUsers":4,"name":"t","owner":"ann","id":"r1"})",
+           R"({"id":"r1","id":"r2","owner":"ann","owner":"bob","maxUsers":4,"maxUsers":5,"name":"t","name":"u"})",
+           R"({"name":"t","x":1,"ID":"no","id":"r1","name":"u","owner":"ann","id":"r3","maxUsers":4})",
+           R"({"owner":"ann","i":"no","idx":"no","id":"r1"})",
+           R"({"name":"t","owner":"ann","name":"u","owner":"bob"})",
+       }) {
+    std::string expected = "room{" + str("id", json) + "," + str("owner", json) + "," +
+                           std::to_string(integer("maxUsers", json)) + "," + str("name", json) + ",0}";
+    EXPECT_EQ(show(room(json)), expected) << json;
+  }
+  EXPECT_EQ(show(room(R"({"name":"t","id":"r1","name":"u","maxUsers":2,"id":"r2","owner":"o"})")), "room{r1,o,2,t,0}");
+}
+
 TEST(CloudRecordBuilders, Lobby) {
   Payload p(R"({"id":"l1","owner":"o","maxUsers":50,"name":"main","isPrimary":true})");
   Cloud::lobby_struct l;

@@ -311,6 +311,13 @@ TEST_F(CloudUdp, ARefusalIsReportedWithoutAcknowledgement) {
   EXPECT_EQ(events(), std::vector<std::string>{"udp 4"});
 }
 
+TEST_F(CloudUdp, RefusalCodesAreReportedUnsigned) {
+  initialise();
+  for (int code : {4, 127, 128, 255}) server.sendToClient(mptest::response(64, code, "", 1));
+  settle();
+  EXPECT_EQ(events(), (std::vector<std::string>{"udp 4", "udp 127", "udp 128", "udp 255"}));
+}
+
 TEST_F(CloudUdp, ASecondInitialisationSendsAndReportsNothing) {
   initialise();
   client->initUDP();

@@ -2,6 +2,7 @@
 // one payload through this, where the public readers parse once per member.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "multiplayer/Records.h"
@@ -23,6 +24,9 @@ class JsonPayload {
 
   // The first top-level member with exactly this key, or null.
   const cJSON* member(const char* key) const;
+  // The first top-level member of each of `count` distinct keys, found in one walk over the
+  // members that stops once every key is found: found[i] is the member of keys[i], or null.
+  void members(const char* const* keys, std::size_t count, const cJSON** found) const;
   const cJSON* root() const { return root_; }
 
   std::string text(const char* key) const;
@@ -35,9 +39,25 @@ class JsonPayload {
 };
 
 // Value conversions shared by the readers: a string's text or ""; a number clamped into int and
-// truncated toward zero, true as 1, anything else 0.
+// truncated toward zero, true as 1, anything else 0; true only for JSON true.
 std::string textOf(const cJSON* item);
 int integerOf(const cJSON* item);
+bool flagOf(const cJSON* item);
+
+// Several members of one payload, found in one walk and read as the single-member readers of
+// JsonPayload read them: text(i), integer(i) and flag(i) read the member of keys[i].
+template <std::size_t N>
+class Members {
+ public:
+  Members(const JsonPayload& json, const char* const (&keys)[N]) { json.members(keys, N, found_); }
+
+  std::string text(std::size_t i) const { return textOf(found_[i]); }
+  int integer(std::size_t i) const { return found_[i] == nullptr ? -1 : integerOf(found_[i]); }
+  bool flag(std::size_t i) const { return flagOf(found_[i]); }
+
+ private:
+  const cJSON* found_[N];
+};
 
 // Record readers over one parsed payload (the public builders parse and call these).
 void readRoom(const JsonPayload& json, room_struct& room);
