@@ -88,8 +88,8 @@ TEST_P(SocialSessionRefusal, EndsClosedLoginFailed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Social, SocialSessionRefusal, ::testing::Values(LoginAnswer::Refuse, LoginAnswer::Cancel),
-                         [](const ::testing::TestParamInfo<LoginAnswer>& info) {
-                           return std::string(info.param == LoginAnswer::Refuse ? "Refused" : "Cancelled");
+                         [](const ::testing::TestParamInfo<LoginAnswer>& p) {
+                           return std::string(p.param == LoginAnswer::Refuse ? "Refused" : "Cancelled");
                          });
 
 TEST_F(SocialSession, AnswerWaitsForThePlayer) {
