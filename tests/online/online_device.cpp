@@ -46,7 +46,7 @@ namespace {
 using engine::Headless;
 
 // The reports' own stream: the game and the engine write their log lines to standard output
-// too, so those go nowhere and cannot cut into a report (a sanitizer still reports on standard
+// too, so those go elsewhere and cannot cut into a report (a sanitizer still reports on standard
 // error).
 FILE* reports = stdout;
 
@@ -278,7 +278,8 @@ int main(int argc, char** argv) {
   if (!std::getenv("CLOUD_API_KEY") || !std::getenv("CLOUD_SECRET_KEY")) return 2;
   const unsigned seed = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
   const int reportFd = ::dup(1);
-  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // ONLINE_DEVICE_LOG=1 keeps the game's log, on standard error, for a game being replayed.
+  const int quiet = std::getenv("ONLINE_DEVICE_LOG") ? ::dup(2) : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (reportFd < 0 || quiet < 0 || ::dup2(quiet, 1) < 0 || !(reports = ::fdopen(reportFd, "w"))) return 3;
   ::close(quiet);
 

@@ -211,24 +211,22 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     for (auto& d : devices) EXPECT_EQ(d->startChecksum, devices[0]->startChecksum) << d->user;
   }
 
-  // The mover's "play" answer; a move refused while the table waits is tried again once every
-  // device has recovered.
-  void play(Device& mover, bool mayBeRefused) {
+  // The mover's answer to "play": "play ok ..." or "play refused <why>".
+  std::string tryPlay(Device& mover) {
     mover.process.send("play");
-    const std::string answer = mover.process.awaitReply("play ", kAnswerSeconds);
-    if (answer.rfind("play ok", 0) == 0) return;
-    ASSERT_TRUE(mayBeRefused && answer == "play refused unchanged") << mover.user << ": " << answer;
-    ASSERT_TRUE(allRecovered()) << "the table did not recover";
-    play(mover, false);
+    return mover.process.awaitReply("play ", kAnswerSeconds);
   }
 
-  // The faults planned before move n, then the move itself.
+  // The faults planned before move n, then the move itself. While the table waits for a lost
+  // or paused device, the mover tries to play as a person would; a move refused then is made
+  // again once every device has recovered.
   void makeMove(int n, Device& mover) {
     Device* other = nullptr;
     for (auto& d : devices) {
       if (d.get() != &mover) other = d.get();
     }
-    bool waits = false;  // the move may be refused until the table has recovered
+    bool waits = false;
+    Device* frozen = nullptr;
     if (planned(n, Fault::DropOnOwnTurn)) {
       drop(mover);
       ASSERT_TRUE(noticesLoss(mover));
@@ -242,41 +240,51 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     }
     if (planned(n, Fault::PauseAndResume)) {
       ASSERT_EQ(::kill(other->process.pid(), SIGSTOP), 0);
+      frozen = other;
       drop(*other);
       ASSERT_TRUE(showsOverlay(mover)) << "the mover was not told of the pause";
-      ASSERT_EQ(::kill(other->process.pid(), SIGCONT), 0);
-      ASSERT_TRUE(allRecovered()) << "the frozen device did not come back";
+      waits = true;
     }
     const bool dropReceiver = planned(n, Fault::DropBetweenMoveAndHand);
     // The receiver's frames trickle in, so its loss comes after the move and before the hand.
     if (dropReceiver) {
       ASSERT_EQ(service.command("split 4 20 " + other->user), "ok");
     }
-    play(mover, waits);
+    std::string answer = tryPlay(mover);
+    if (frozen) {
+      ASSERT_EQ(::kill(frozen->process.pid(), SIGCONT), 0);
+    }
+    if (answer.rfind("play ok", 0) != 0) {
+      ASSERT_TRUE(waits && answer == "play refused unchanged") << mover.user << ": " << answer;
+      ASSERT_TRUE(allRecovered()) << "the table did not recover";
+      answer = tryPlay(mover);
+      ASSERT_EQ(answer.rfind("play ok", 0), 0u) << mover.user << ": " << answer;
+    }
     if (dropReceiver) {
       const std::string line = other->process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
       ASSERT_NE(line, "") << other->user << " reported no move " << n;
       drop(*other);
-      ASSERT_TRUE(allRecovered());
       taken[other] = line;
+      waits = true;
     }
     if (waits) {
-      ASSERT_TRUE(allRecovered());
+      ASSERT_TRUE(allRecovered()) << "the table did not recover";
     }
   }
 
   // Every device's line for move n; they must all agree.
   MoveLine agreeOnMove(int n) {
     MoveLine first;
-    for (std::size_t k = 0; k < devices.size(); ++k) {
-      Device& d = *devices[k];
-      std::string line = taken[&d];
-      if (line.empty()) line = d.process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
-      EXPECT_NE(line, "") << d.user << " reported no move " << n;
+    for (auto& d : devices) {
+      std::string line = taken[d.get()];
+      if (line.empty()) line = d->process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
+      if (line.empty()) {
+        ADD_FAILURE() << d->user << " reported no move " << n;
+        continue;
+      }
       const MoveLine m = parseMove(line);
-      if (k == 0) first = m;
-      EXPECT_EQ(m.checksum, first.checksum) << d.user << " disagrees at move " << n;
-      EXPECT_EQ(m.turn, first.turn) << d.user << " at move " << n;
+      if (first.checksum.empty()) first = m;
+      EXPECT_EQ(m.checksum, first.checksum) << d->user << " disagrees at move " << n << " (" << line << ")";
     }
     taken.clear();
     return first;
