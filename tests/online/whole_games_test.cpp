@@ -60,11 +60,17 @@ struct PlannedFault {
   Fault fault;
 };
 
+enum class Joining {
+  Matched,   // automatch (two players)
+  OneByOne,  // each joiner picks the table from the list once the one before is in
+  Together,  // every joiner picks the table from the list at once (they race for the seats)
+};
+
 struct GameCase {
   const char* name;
   int players;
   int design;
-  bool automatch;  // the second player is matched; otherwise joiners pick the table from the list
+  Joining joining;
   unsigned seed;
   std::vector<PlannedFault> faults;
 };
@@ -177,8 +183,8 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
 
   void drop(Device& d) { ASSERT_EQ(service.command("drop " + d.user), "ok 1") << d.user; }
 
-  // The leader founds the table; the others join it one after the other (each seated before the
-  // next looks at the list); every device builds the same board.
+  // The leader founds the table and the others join it; every seat is held by one device and
+  // every device builds the same board.
   void seatTable() {
     const GameCase& c = GetParam();
     Device& leader = *devices[0];
@@ -186,11 +192,12 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     const std::string roomLine = leader.process.awaitReply("room ", kAnswerSeconds);
     ASSERT_NE(roomLine, "") << "the leader has no table";
     room = roomLine.substr(5);
-    for (int k = 2; k <= c.players; ++k) {
-      Device& joiner = *devices[static_cast<std::size_t>(k - 1)];
-      joiner.process.send(c.automatch ? std::string("match") : "join " + room);
-      ASSERT_EQ(joiner.process.awaitReply("room ", kAnswerSeconds), "room " + room) << joiner.user;
-      if (k == 2 && planned(0, Fault::DropLeaderBeforeStart)) {
+    const bool together = c.joining == Joining::Together;
+    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("join " + room);
+    for (std::size_t k = 1; k < devices.size(); ++k) {
+      if (!together) devices[k]->process.send(c.joining == Joining::Matched ? std::string("match") : "join " + room);
+      ASSERT_EQ(devices[k]->process.awaitReply("room ", kAnswerSeconds), "room " + room) << devices[k]->user;
+      if (k == 1 && planned(0, Fault::DropLeaderBeforeStart)) {
         drop(leader);
         ASSERT_TRUE(noticesLoss(leader));
       }
@@ -325,14 +332,14 @@ TEST_P(WholeGame, EveryDeviceAgreesAfterEveryMoveUntilTheResult) {
 // Seeds chosen so that every game ends by its lines (an end for lack of cards is judged by each
 // device at its own draw).
 const GameCase kGames[] = {
-    {"two_matched", 2, 1, true, 11, {}},
-    {"three_listed", 3, 1, false, 12, {}},
-    {"four_listed_spiral", 4, 2, false, 13, {}},
-    {"two_with_drops", 2, 2, false, 21,
+    {"two_matched", 2, 1, Joining::Matched, 11, {}},
+    {"three_listed", 3, 1, Joining::OneByOne, 12, {}},
+    {"four_listed_together_spiral", 4, 2, Joining::Together, 13, {}},
+    {"two_with_drops", 2, 2, Joining::OneByOne, 21,
      {{0, Fault::DropLeaderBeforeStart}, {3, Fault::DropOnOwnTurn}, {6, Fault::DropBetweenMoveAndHand}}},
-    {"three_with_drops_and_pause", 3, 1, false, 22,
+    {"three_with_drops_and_pause", 3, 1, Joining::Together, 22,
      {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume}}},
-    {"four_with_drops_and_pause", 4, 1, false, 23,
+    {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
      {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
       {17, Fault::PauseAndResume}}},
 };
