@@ -9,12 +9,15 @@
 //   create <players> <design>   found a table (the create-a-table mode)
 //   match                       automatch (a table of two)
 //   join <room id>              browse the tables and pick the row of that room
+//   list <room id>              browse the tables until that room is listed, without picking it
+//   pick                        pick the listed room's row
 //   play                        make this seat's move by touches
 //   status                      one status line
 //   quit
 // Output:
 //   ready                                   the engine runs
 //   room <id>                               the room this device created or joined
+//   listed <id>                             the room's row can be picked
 //   seated <seat> <seats> <checksum>        the board is built
 //   move <n> <checksum> <turn> <result>     after the n-th change of the table
 //   play ok <kind> <slot> <cell> | play refused <why>   the answer to "play"
@@ -163,10 +166,13 @@ class Device {
     } else if (verb == "match") {
       OnlineGameType = 3;
       enter();
-    } else if (verb == "join") {
+    } else if (verb == "join" || verb == "list") {
       words >> joinRoom_;
+      pickNow_ = verb == "join";
       OnlineGameType = 1;
       enter();
+    } else if (verb == "pick") {
+      pickNow_ = true;
     } else if (verb == "play") {
       play();
     } else if (verb == "status") {
@@ -214,12 +220,17 @@ class Device {
         " " + std::to_string(g->gameResult));
   }
 
-  // The row of the wanted room, once it is listed and can be joined: tapped once.
+  // The row of the wanted room, once it is listed and can be joined: tapped once, when asked to.
   void pickRow(PlayWithMultiPlayer& g) {
     if (!g.roomListMenu || !g.roomListView || !g.roomListView->isVisible()) return;
     for (engine::Node* child : g.roomListMenu->getChildren()) {
       auto* row = dynamic_cast<engine::MenuItem*>(child);
       if (!row || std::to_string(row->getTag()) != joinRoom_ || !row->isEnabled()) continue;
+      if (!listed_) {
+        listed_ = true;
+        say("listed " + joinRoom_);
+      }
+      if (!pickNow_) return;
       joinRoom_.clear();
       Headless::tap(Headless::centerOf(row));
       return;
@@ -266,6 +277,8 @@ class Device {
   int moves_ = 0;
   std::string room_;
   std::string joinRoom_;
+  bool pickNow_ = false;
+  bool listed_ = false;
 };
 
 }  // namespace

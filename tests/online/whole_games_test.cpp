@@ -63,7 +63,7 @@ struct PlannedFault {
 enum class Joining {
   Matched,   // automatch (two players)
   OneByOne,  // each joiner picks the table from the list once the one before is in
-  Together,  // every joiner picks the table from the list at once (they race for the seats)
+  Together,  // every joiner lists the table first, then all pick it at once (they race for the seats)
 };
 
 struct GameCase {
@@ -193,7 +193,11 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     ASSERT_NE(roomLine, "") << "the leader has no table";
     room = roomLine.substr(5);
     const bool together = c.joining == Joining::Together;
-    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("join " + room);
+    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("list " + room);
+    for (std::size_t k = 1; together && k < devices.size(); ++k) {
+      ASSERT_EQ(devices[k]->process.awaitReply("listed ", kAnswerSeconds), "listed " + room) << devices[k]->user;
+    }
+    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("pick");
     for (std::size_t k = 1; k < devices.size(); ++k) {
       if (!together) devices[k]->process.send(c.joining == Joining::Matched ? std::string("match") : "join " + room);
       ASSERT_EQ(devices[k]->process.awaitReply("room ", kAnswerSeconds), "room " + room) << devices[k]->user;
