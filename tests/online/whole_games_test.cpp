@@ -161,24 +161,23 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     return false;
   }
 
-  // Waits (bounded) until a device's client has noticed its lost connection.
-  bool noticesLoss(Device& d) {
+  // Polls a device's status (bounded) until one of its fields satisfies `holds`.
+  template <class Holds>
+  bool statusComes(Device& d, const std::string& field, Holds holds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecoverySeconds);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (statusField(status(d), "link") != 0) return true;
+      if (holds(statusField(status(d), field))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling another process
     }
     return false;
   }
-
-  // Waits (bounded) until a device shows an overlay (a pause announced to it).
+  // The device's client has noticed its lost connection.
+  bool noticesLoss(Device& d) {
+    return statusComes(d, "link", [](int link) { return link > 0; });
+  }
+  // The device shows an overlay (a pause announced to it).
   bool showsOverlay(Device& d) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecoverySeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (statusField(status(d), "overlay") == 1) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling another process
-    }
-    return false;
+    return statusComes(d, "overlay", [](int overlay) { return overlay == 1; });
   }
 
   void drop(Device& d) { ASSERT_EQ(service.command("drop " + d.user), "ok 1") << d.user; }
