@@ -7,7 +7,7 @@
 // Moves are made one at a time, on the test's word, so a fault lands exactly where it is meant
 // to: the test waits for every device to report a move before the next one is asked for.
 // A failing game replays from its seed (the service's sessions, every device's draws and
-// choices).
+// choices); ONLINE_DEVICE_LOG=1 in the environment keeps the devices' game logs on standard error.
 #include <gtest/gtest.h>
 #include <signal.h>
 
