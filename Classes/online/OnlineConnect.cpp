@@ -1,5 +1,7 @@
 // From a connection to a full table: creating, matching or joining a table, agreeing on the seats
 // and the board design through room and user custom data, polling until the table is full.
+#include <algorithm>
+
 #include "PlayWithMultiPlayer.h"
 #include "online/ClientHandover.h"
 #include "shell/GameGlobals.h"
@@ -243,7 +245,8 @@ void PlayWithMultiPlayer::storeSeatInfo(const std::string& user, const std::stri
     return;
   }
   SeatClaims[user] = seat;
-  if (seat == mySeat && mySeat != 1 && strUserId > user && !playAreaCreated) {
+  const bool atThisTable = std::find(TableUsers.begin(), TableUsers.end(), user) != TableUsers.end();
+  if (seat == mySeat && mySeat != 1 && atThisTable && strUserId > user && !playAreaCreated) {
     std::vector<std::string> claimants{user};
     for (const std::string& u : TableUsers) {
       if (u != strUserId) claimants.push_back(u);

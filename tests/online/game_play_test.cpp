@@ -75,6 +75,44 @@ TEST_F(OnlineGameFixture, HostileMovesOnTheSendersOwnTurnAreRefusedAndChangeNoth
   EXPECT_EQ(g->handTable[2][2], 0);
 }
 
+TEST_F(OnlineGameFixture, AtATableOfThreeNoPeerMovesOrSpeaksForAnothersSeat) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 3;
+  BoardType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+  const std::string rooms = service.command("rooms");
+  room = rooms.substr(3, rooms.find(':') - 3);
+  joinAs(bob, "bob", "p2uBob");
+  mptest::PlayerProcess carol;
+  joinAs(carol, "carol", "p3uCarol");
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  const int taken = alicePlays({});
+  ASSERT_GE(taken, 0);
+  ASSERT_EQ(g->currentSeat, 2);
+  const TableSnapshot before(*g);
+  struct Case {
+    mptest::PlayerProcess* from;
+    std::string text;
+  } cases[] = {
+      {&carol, "c2n3s45t1"},         // carol moving on bob's turn, in bob's name
+      {&carol, "c3n1s45t1"},         // carol in her own name, out of turn
+      {&bob, "c3n1s45t1"},           // bob in carol's name
+      {&carol, "z0c2i1,2"},          // carol sending bob's hand
+      {&carol, "m0c3dBob : I pass"},  // carol speaking as bob
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::Log::clear();
+    c.from->send("chat " + mptest::word(c.text));
+    ASSERT_TRUE(until([] { return engine::Log::contains("refused"); }));
+    EXPECT_TRUE(TableSnapshot(*g) == before);
+  }
+  EXPECT_EQ(g->chatLog->getString().find("I pass"), std::string::npos);
+  carol.stop();
+}
+
 TEST_F(OnlineGameFixture, AfterTheResultNoTouchPlaysAndNoTurnChanges) {
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
@@ -156,10 +194,16 @@ TEST_F(OnlineGameFixture, TheLeadersFirstMoveBeforeTheJoinersBoardIsAppliedOnceI
   engine::Director::getInstance()->runWithScene(PlayWithMultiPlayer::createScene());
   ASSERT_TRUE(until([this] { return game()->mySeat == 2; }));
   ASSERT_FALSE(game()->playAreaCreated);
+  frames(10);  // alice's subscription has reached the service; her start is 0.5 s away
+  ASSERT_FALSE(game()->playAreaCreated);
+  engine::Log::clear();
   bobSays("c1n2s45t1");
   bobSays("z0c1i5,17,33,8,41,11,29");
+  bobSays("c1n2s46t1");  // a second move in a row is still judged, once the board exists
   ASSERT_TRUE(until([this] { return game()->playAreaCreated; }));
   PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([] { return engine::Log::contains("refused a move message (seat 1, cell 46"); }));
+  EXPECT_FALSE(g->cellOccupied[46]);
   EXPECT_TRUE(g->cellOccupied[45]);
   EXPECT_EQ(g->boardState().Owner[45], (board::Rgb{255, 0, 0}));
   EXPECT_EQ(g->handTable[1][7], 29);
@@ -186,6 +230,56 @@ TEST_F(OnlineGameFixture, ChatLinesTravelBothWaysAndAForgedOrMultiLineLineCannot
   ASSERT_TRUE(until([&] { return g->chatLog->getString().find("Bob : ok Alice") != std::string::npos; }));
   EXPECT_EQ(g->chatLog->getString(), "Alice : hello\nBob : hi\nBob : ok Alice : I resign");
 }
+
+// Tables of three and four played to the result: alice's wild cards make her lines while the
+// others pass; with four, carol's chip (seat 3, alice's team) serves alice's first line.
+class OnlineTableOfMany : public OnlineGameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OnlineTableOfMany, ThePlayersAtTheTableMoveInTurnUntilTheResult) {
+  const int seats = GetParam();
+  OnlineGameType = 2;
+  TotalNoOfPlayers = seats;
+  BoardType = 2;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([&] { return service.command("rooms").find(":1/" + std::to_string(seats)) != std::string::npos; }));
+  const std::string rooms = service.command("rooms");
+  room = rooms.substr(3, rooms.find(':') - 3);
+  mptest::PlayerProcess carol, dave;
+  mptest::PlayerProcess* others[] = {nullptr, nullptr, &bob, &carol, &dave};
+  const char* names[] = {"", "", "bob", "carol", "dave"};
+  for (int s = 2; s <= seats; ++s) {
+    joinAs(*others[s], names[s], "p" + std::to_string(s) + "u" + names[s]);
+  }
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  ASSERT_EQ(g->seatCount, seats);
+  ASSERT_EQ(g->handSize, 6);
+
+  std::vector<int> aliceCells = {2, 3, 4, 92, 93, 94, 95};
+  if (seats == 3) aliceCells = {2, 3, 4, 5};
+  for (int cell : aliceCells) {
+    ASSERT_EQ(g->currentSeat, 1);
+    aliceWildOn(cell);
+    ASSERT_TRUE(g->cellOccupied[cell]) << cell;
+    if (g->gameOver) break;
+    for (int s = 2; s <= seats; ++s) {
+      const int next = s == seats ? 1 : s + 1;
+      const bool carolsChip = seats == 4 && s == 3 && !g->cellOccupied[5];
+      others[s]->send("chat " + mptest::word("c" + std::to_string(s) + "n" + std::to_string(next) +
+                                             (carolsChip ? "s5t1" : "s0t3")));
+      ASSERT_TRUE(until([&] { return g->currentSeat == next; })) << "seat " << s;
+    }
+  }
+  ASSERT_TRUE(g->gameOver);
+  EXPECT_EQ(g->gameResult, seats == 4 ? board::kTeamWon : board::kHumanWon);
+  EXPECT_EQ(g->seatLines[1], seats == 4 ? 2 : 1);
+  if (seats == 4) EXPECT_TRUE(g->boardState().InLine[5]) << "carol's chip counts for her team";
+  ASSERT_TRUE(until([] { return shows("Congrest You Won."); }));
+  carol.stop();
+  dave.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, OnlineTableOfMany, ::testing::Values(3, 4));
 
 }  // namespace
 }  // namespace onlinegametest

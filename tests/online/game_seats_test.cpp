@@ -57,6 +57,30 @@ TEST_F(OnlineGameFixture, AListedJoinerTakesTheLowestSeatThatNoListedUserClaims)
   carol.stop();
 }
 
+TEST_F(OnlineGameFixture, OfTwoJoinersOnOneSeatTheLaterNameMovesToTheFreeSeat) {
+  bobLeadsATable(3, "b1u3");
+  OnlineGameType = 1;
+  engine::Director::getInstance()->runWithScene(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return game()->roomListMenu && game()->roomListMenu->getChildrenCount() == 1; }));
+  ASSERT_TRUE(until([] { return shows("Bob"); }));
+  Headless::tap(Headless::centerOf(game()->roomListMenu->getChildren().front()));
+  ASSERT_TRUE(until([this] { return game()->joinedFromList && game()->mySeat == 2 && !strRoomId.empty(); }));
+  // Aaron joins at the same time and claims seat 2 as well; his name sorts first, so he keeps it.
+  mptest::PlayerProcess aaron;
+  joinAs(aaron, "aaron", "p2uAaron");
+  ASSERT_TRUE(until([this] { return game()->playAreaCreated; }));
+  PlayWithMultiPlayer* g = game();
+  EXPECT_EQ(g->mySeat, 3);
+  EXPECT_EQ(g->seatUserIds[1], "bob");
+  EXPECT_EQ(g->seatUserIds[2], "aaron");
+  EXPECT_EQ(g->seatUserIds[3], "alice");
+  // The other devices read the new seat from alice's seat data.
+  aaron.send("getLiveUserInfo alice");
+  const std::string answer = aaron.await("liveUserInfo alice");
+  EXPECT_NE(answer.find(",p3uAlice,"), std::string::npos) << answer;
+  aaron.stop();
+}
+
 TEST_F(OnlineGameFixture, PlayStartsOnlyWhenEverySeatIsHeldByOneUser) {
   OnlineGameType = 2;
   TotalNoOfPlayers = 3;
