@@ -340,6 +340,8 @@ const GameCase kGames[] = {
     {"four_listed_together_spiral", 4, 2, Joining::Together, 13, {}},
     {"two_with_drops", 2, 2, Joining::OneByOne, 21,
      {{0, Fault::DropLeaderBeforeStart}, {3, Fault::DropOnOwnTurn}, {6, Fault::DropBetweenMoveAndHand}}},
+    {"two_matched_with_drop_and_pause", 2, 1, Joining::Matched, 24,
+     {{2, Fault::DropOnAnothersTurn}, {5, Fault::PauseAndResume}}},
     {"three_with_drops_and_pause", 3, 1, Joining::Together, 22,
      {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume}}},
     {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
