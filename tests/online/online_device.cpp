@@ -4,7 +4,9 @@
 // the table's checksum after every move it sees, so a test can compare the devices.
 //
 // Start: CLOUD_API_KEY=... CLOUD_SECRET_KEY=... online_device <lookup endpoint> <user id>
-//        <display name> <seed> <writable folder>
+//        <display name> <game seed> <writable folder>
+// The device's draws and choices follow the game seed and its seat, so a game replays the same
+// whichever device wins which seat.
 // Input, one command a line:
 //   create <players> <design>   found a table (the create-a-table mode)
 //   match                       automatch (a table of two)
@@ -150,7 +152,7 @@ Choice choose(const PlayWithMultiPlayer& g, std::mt19937& rng) {
 
 class Device {
  public:
-  explicit Device(unsigned seed) : rng_(seed) {}
+  explicit Device(unsigned gameSeed) : gameSeed_(gameSeed) {}
 
   void command(const std::string& line) {
     std::istringstream words(line);
@@ -204,6 +206,12 @@ class Device {
       say("room " + room_);
     }
     if (!joinRoom_.empty()) pickRow(*g);
+    if (!g->playAreaCreated && g->mySeat != seededSeat_) {
+      // The hand is dealt when play starts, from the seat held then.
+      seededSeat_ = g->mySeat;
+      engine::Random::seed(seatSeed(seededSeat_));
+      rng_.seed(seatSeed(seededSeat_));
+    }
     if (!boardReady(g)) return;
     const std::uint64_t sum = online::tableChecksum(*g);
     if (!seated_) {
@@ -270,6 +278,10 @@ class Device {
     say(std::string("play ok ") + kindName(c.kind) + " " + std::to_string(c.slot) + " " + std::to_string(c.cell));
   }
 
+  unsigned seatSeed(int seat) const { return gameSeed_ * 10u + static_cast<unsigned>(seat); }
+
+  unsigned gameSeed_;
+  int seededSeat_ = 0;
   std::mt19937 rng_;
   bool running_ = true;
   bool seated_ = false;

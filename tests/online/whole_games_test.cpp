@@ -120,7 +120,7 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
       d->user = "p" + std::to_string(k);
       ASSERT_TRUE(d->folder.ok());
       ASSERT_TRUE(d->process.startProgram({ONLINE_DEVICE_BINARY, service.lookupEndpoint(), d->user, kNames[k],
-                                           std::to_string(c.seed * 10 + k), d->folder.path()},
+                                           std::to_string(c.seed), d->folder.path()},
                                           kApiKey, kSecretKey));
       ASSERT_NE(d->process.awaitReply("ready", kAnswerSeconds), "") << d->user;
       devices.push_back(std::move(d));
