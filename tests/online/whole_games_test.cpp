@@ -42,6 +42,7 @@ enum class Fault {
   DropOnAnothersTurn,       // another device's connection, then the mover tries to play
   DropBetweenMoveAndHand,   // a receiver's connection once it has the move, its hand still on the way
   PauseAndResume,           // a device frozen, its session paused by a loss, then thawed
+  DropWhileMoveTravels,     // a receiver's connection while the move is on its way to it
 };
 
 const char* faultName(Fault f) {
@@ -51,6 +52,7 @@ const char* faultName(Fault f) {
     case Fault::DropOnAnothersTurn: return "drop on another's turn";
     case Fault::DropBetweenMoveAndHand: return "drop between a move and its hand";
     case Fault::PauseAndResume: return "pause and resume";
+    case Fault::DropWhileMoveTravels: return "drop while a move travels";
   }
   return "?";
 }
@@ -260,7 +262,16 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     if (dropReceiver) {
       ASSERT_EQ(service.command("split 4 20 " + other->user), "ok");
     }
+    // The receiver's frames are held back, so it is lost while the move is on its way to it.
+    const bool dropInFlight = planned(n, Fault::DropWhileMoveTravels);
+    if (dropInFlight) {
+      ASSERT_EQ(service.command("delay 500 " + other->user), "ok");
+    }
     std::string answer = tryPlay(mover);
+    if (dropInFlight) {
+      drop(*other);
+      waits = true;
+    }
     if (frozen) {
       ASSERT_EQ(::kill(frozen->process.pid(), SIGCONT), 0);
     }
@@ -341,9 +352,10 @@ const GameCase kGames[] = {
     {"two_with_drops", 2, 2, Joining::OneByOne, 21,
      {{0, Fault::DropLeaderBeforeStart}, {3, Fault::DropOnOwnTurn}, {6, Fault::DropBetweenMoveAndHand}}},
     {"two_matched_with_drop_and_pause", 2, 1, Joining::Matched, 24,
-     {{2, Fault::DropOnAnothersTurn}, {5, Fault::PauseAndResume}}},
+     {{2, Fault::DropOnAnothersTurn}, {5, Fault::PauseAndResume}, {8, Fault::DropWhileMoveTravels}}},
     {"three_with_drops_and_pause", 3, 1, Joining::Together, 22,
-     {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume}}},
+     {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume},
+      {12, Fault::DropWhileMoveTravels}}},
     {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
      {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
       {17, Fault::PauseAndResume}}},
