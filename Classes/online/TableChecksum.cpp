@@ -18,7 +18,7 @@ void mix(std::uint64_t& h, std::uint32_t v) {
 }
 }  // namespace
 
-std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int gameResult) {
+std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int outcome) {
   std::uint64_t h = kFnvOffset;
   for (int cell = 1; cell <= board::kBoardCells; ++cell) {
     const board::Rgb owner = board.Owner[cell];
@@ -27,12 +27,24 @@ std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int
     mix(h, (std::uint32_t{owner.r} << 16) | (std::uint32_t{owner.g} << 8) | owner.b);
   }
   mix(h, static_cast<std::uint32_t>(currentSeat));
-  mix(h, static_cast<std::uint32_t>(gameResult));
+  mix(h, static_cast<std::uint32_t>(outcome));
   return h;
 }
 
+int tableOutcome(const PlayWithMultiPlayer& game) {
+  if (game.gameResult == board::kNoMoreCards) return board::kNoMoreCards;
+  if (game.gameResult == board::kGameRunning) return 0;
+  if (game.seatCount == 4) {
+    return game.seatLines[1] + game.seatLines[3] >= game.linesToWin ? kSeatWon + 13 : kSeatWon + 24;
+  }
+  for (int s = 1; s <= game.seatCount && s <= board::kMaxPlayers; ++s) {
+    if (game.seatLines[s] >= game.linesToWin) return kSeatWon + s;
+  }
+  return kSeatWon;
+}
+
 std::uint64_t tableChecksum(const PlayWithMultiPlayer& game) {
-  return tableChecksum(game.boardState(), game.currentSeat, game.gameResult);
+  return tableChecksum(game.boardState(), game.currentSeat, tableOutcome(game));
 }
 
 std::string checksumText(std::uint64_t checksum) {

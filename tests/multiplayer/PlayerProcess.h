@@ -22,12 +22,21 @@ class PlayerProcess {
   PlayerProcess(const PlayerProcess&) = delete;
   PlayerProcess& operator=(const PlayerProcess&) = delete;
 
+#ifdef MP_PLAYER_BINARY
   bool start(const std::string& serverAddress, const std::string& apiKey, const std::string& secretKey) {
+    return startProgram({MP_PLAYER_BINARY, serverAddress}, apiKey, secretKey);
+  }
+#endif
+  // Another program that takes the same commands on its input and the keys the same way (the
+  // online game's device); argv[0] is its path.
+  bool startProgram(std::vector<std::string> argv, const std::string& apiKey, const std::string& secretKey) {
     ChildProcess::Options spawn;
-    spawn.argv = {MP_PLAYER_BINARY, serverAddress};
+    spawn.argv = std::move(argv);
     spawn.environment = {"CLOUD_API_KEY=" + apiKey, "CLOUD_SECRET_KEY=" + secretKey};
     return child_.spawn(spawn) == ChildProcess::Spawn::kStarted;
   }
+  // The running child's id (to stop and continue it), -1 when there is none.
+  pid_t pid() const { return child_.pid(); }
 
   void send(const std::string& line) { child_.writeLine(line); }
 

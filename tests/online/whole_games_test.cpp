@@ -1,0 +1,367 @@
+// Whole online games of two, three and four players, each player a device of its own (the real
+// scene and client in the headless engine, online_device) against the stand-in service. After
+// every move every device reports the table's checksum; all must agree, every move, until the
+// game has a result. The same games run again with the connection dropped at chosen points and a
+// device frozen while its session is paused: after recovery play goes on and the devices agree.
+//
+// Moves are made one at a time, on the test's word, so a fault lands exactly where it is meant
+// to: the test waits for every device to report a move before the next one is asked for.
+// A failing game replays from its seed (the service's sessions, every device's draws and
+// choices); ONLINE_DEVICE_LOG=1 in the environment keeps the devices' game logs on standard error.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerProcess.h"
+#include "StandIn.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr const char* kApiKey = "c4ca4238a0b923820dcc509a6f75849bc4ca4238a0b923820dcc509a6f75849b";
+constexpr const char* kSecretKey = "eccbc87e4b5ce2fe28308fd9f2a7baf3eccbc87e4b5ce2fe28308fd9f2a7baf3";
+const char* const kNames[] = {"", "Ann", "Ben", "Cid", "Dee"};
+
+// Far above a normal game (tens of moves); a game that needs more does not end.
+constexpr int kMaxMoves = 150;
+// Hang guards, far above the normal time on a busy machine.
+constexpr double kAnswerSeconds = 30.0;
+constexpr double kRecoverySeconds = 90.0;
+
+enum class Fault {
+  DropLeaderBeforeStart,    // the leader's connection, after the first joiner is in
+  DropOnOwnTurn,            // the mover's connection, then the mover tries to play
+  DropOnAnothersTurn,       // another device's connection, then the mover tries to play
+  DropBetweenMoveAndHand,   // a receiver's connection once it has the move, its hand still on the way
+  PauseAndResume,           // a device frozen, its session paused by a loss, then thawed
+  DropWhileMoveTravels,     // a receiver's connection while the move is on its way to it
+};
+
+const char* faultName(Fault f) {
+  switch (f) {
+    case Fault::DropLeaderBeforeStart: return "drop the leader before the start";
+    case Fault::DropOnOwnTurn: return "drop on the mover's own turn";
+    case Fault::DropOnAnothersTurn: return "drop on another's turn";
+    case Fault::DropBetweenMoveAndHand: return "drop between a move and its hand";
+    case Fault::PauseAndResume: return "pause and resume";
+    case Fault::DropWhileMoveTravels: return "drop while a move travels";
+  }
+  return "?";
+}
+
+struct PlannedFault {
+  int beforeMove;  // the fault comes before this move is asked for (0: while seating)
+  Fault fault;
+};
+
+enum class Joining {
+  Matched,   // automatch (two players)
+  OneByOne,  // each joiner picks the table from the list once the one before is in
+  Together,  // every joiner lists the table first, then all pick it at once (they race for the seats)
+};
+
+struct GameCase {
+  const char* name;
+  int players;
+  int design;
+  Joining joining;
+  unsigned seed;
+  std::vector<PlannedFault> faults;
+};
+
+void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
+
+// One device's line "move <n> <checksum> <turn> <result>".
+struct MoveLine {
+  std::string checksum;
+  int turn = 0;
+  int result = 0;
+};
+
+MoveLine parseMove(const std::string& line) {
+  std::istringstream words(line);
+  std::string verb;
+  int n = 0;
+  MoveLine m;
+  words >> verb >> n >> m.checksum >> m.turn >> m.result;
+  return m;
+}
+
+// "status link=0 overlay=0 ...": the value of one field, -1 when it is missing.
+int statusField(const std::string& line, const std::string& field) {
+  const auto at = line.find(" " + field + "=");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + field.size() + 2);
+}
+
+class WholeGame : public ::testing::TestWithParam<GameCase> {
+ protected:
+  struct Device {
+    mptest::PlayerProcess process;
+    testsupport::TempDir folder{"online-device"};
+    std::string user;
+    int seat = 0;
+    std::string startChecksum;
+  };
+
+  void SetUp() override {
+    const GameCase& c = GetParam();
+    mptest::StandIn::Options options{kApiKey, kSecretKey,
+                                     {"--keepalive-timeout", "off", "--seed", std::to_string(c.seed)}};
+    std::string error;
+    ASSERT_TRUE(service.start(options, &error)) << error;
+    for (int k = 1; k <= c.players; ++k) {
+      auto d = std::make_unique<Device>();
+      d->user = "p" + std::to_string(k);
+      ASSERT_TRUE(d->folder.ok());
+      ASSERT_TRUE(d->process.startProgram({ONLINE_DEVICE_BINARY, service.lookupEndpoint(), d->user, kNames[k],
+                                           std::to_string(c.seed), d->folder.path()},
+                                          kApiKey, kSecretKey));
+      ASSERT_NE(d->process.awaitReply("ready", kAnswerSeconds), "") << d->user;
+      devices.push_back(std::move(d));
+    }
+  }
+
+  void TearDown() override {
+    for (auto& d : devices) {
+      if (d->process.pid() > 0) ::kill(d->process.pid(), SIGCONT);  // a frozen device must hear "quit"
+      EXPECT_EQ(d->process.stop(), 0) << d->user << " did not end cleanly";
+    }
+  }
+
+  bool planned(int beforeMove, Fault fault) const {
+    for (const PlannedFault& p : GetParam().faults) {
+      if (p.beforeMove == beforeMove && p.fault == fault) return true;
+    }
+    return false;
+  }
+
+  std::string status(Device& d) {
+    d.process.send("status");
+    return d.process.awaitReply("status ", kAnswerSeconds);
+  }
+
+  // Every device connected and free of overlays: the losses recovered, the pauses announced over.
+  bool allRecovered() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecoverySeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      bool all = true;
+      for (auto& d : devices) {
+        const std::string s = status(*d);
+        all = all && statusField(s, "link") == 0 && statusField(s, "overlay") == 0;
+      }
+      if (all) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling other processes
+    }
+    return false;
+  }
+
+  // Polls a device's status (bounded) until one of its fields satisfies `holds`.
+  template <class Holds>
+  bool statusComes(Device& d, const std::string& field, Holds holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecoverySeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (holds(statusField(status(d), field))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polling another process
+    }
+    return false;
+  }
+  // The device's client has noticed its lost connection.
+  bool noticesLoss(Device& d) {
+    return statusComes(d, "link", [](int link) { return link > 0; });
+  }
+  // The device shows an overlay (a pause announced to it).
+  bool showsOverlay(Device& d) {
+    return statusComes(d, "overlay", [](int overlay) { return overlay == 1; });
+  }
+
+  void drop(Device& d) { ASSERT_EQ(service.command("drop " + d.user), "ok 1") << d.user; }
+
+  // The leader founds the table and the others join it; every seat is held by one device and
+  // every device builds the same board.
+  void seatTable() {
+    const GameCase& c = GetParam();
+    Device& leader = *devices[0];
+    leader.process.send("create " + std::to_string(c.players) + " " + std::to_string(c.design));
+    const std::string roomLine = leader.process.awaitReply("room ", kAnswerSeconds);
+    ASSERT_NE(roomLine, "") << "the leader has no table";
+    room = roomLine.substr(5);
+    const bool together = c.joining == Joining::Together;
+    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("list " + room);
+    for (std::size_t k = 1; together && k < devices.size(); ++k) {
+      ASSERT_EQ(devices[k]->process.awaitReply("listed ", kAnswerSeconds), "listed " + room) << devices[k]->user;
+    }
+    for (std::size_t k = 1; together && k < devices.size(); ++k) devices[k]->process.send("pick");
+    for (std::size_t k = 1; k < devices.size(); ++k) {
+      if (!together) devices[k]->process.send(c.joining == Joining::Matched ? std::string("match") : "join " + room);
+      ASSERT_EQ(devices[k]->process.awaitReply("room ", kAnswerSeconds), "room " + room) << devices[k]->user;
+      if (k == 1 && planned(0, Fault::DropLeaderBeforeStart)) {
+        drop(leader);
+        ASSERT_TRUE(noticesLoss(leader));
+      }
+    }
+    std::map<int, int> seats;
+    for (auto& d : devices) {
+      const std::string line = d->process.awaitReply("seated ", kRecoverySeconds);
+      ASSERT_NE(line, "") << d->user << " never started";
+      std::istringstream words(line);
+      std::string verb;
+      int seatCount = 0;
+      words >> verb >> d->seat >> seatCount >> d->startChecksum;
+      EXPECT_EQ(seatCount, c.players) << d->user;
+      seats[d->seat] += 1;
+      bySeat[d->seat] = d.get();
+    }
+    for (int s = 1; s <= c.players; ++s) ASSERT_EQ(seats[s], 1) << "seat " << s << " is not held by exactly one device";
+    for (auto& d : devices) EXPECT_EQ(d->startChecksum, devices[0]->startChecksum) << d->user;
+  }
+
+  // The mover's answer to "play": "play ok ..." or "play refused <why>".
+  std::string tryPlay(Device& mover) {
+    mover.process.send("play");
+    return mover.process.awaitReply("play ", kAnswerSeconds);
+  }
+
+  // The faults planned before move n, then the move itself. While the table waits for a lost
+  // or paused device, the mover tries to play as a person would; a move refused then is made
+  // again once every device has recovered.
+  void makeMove(int n, Device& mover) {
+    Device* other = nullptr;
+    for (auto& d : devices) {
+      if (d.get() != &mover) other = d.get();
+    }
+    bool waits = false;
+    Device* frozen = nullptr;
+    if (planned(n, Fault::DropOnOwnTurn)) {
+      drop(mover);
+      ASSERT_TRUE(noticesLoss(mover));
+      waits = true;
+    }
+    if (planned(n, Fault::DropOnAnothersTurn)) {
+      drop(*other);
+      ASSERT_TRUE(noticesLoss(*other));
+      ASSERT_TRUE(showsOverlay(mover)) << "the mover was not told of the pause";
+      waits = true;
+    }
+    if (planned(n, Fault::PauseAndResume)) {
+      ASSERT_EQ(::kill(other->process.pid(), SIGSTOP), 0);
+      frozen = other;
+      drop(*other);
+      ASSERT_TRUE(showsOverlay(mover)) << "the mover was not told of the pause";
+      waits = true;
+    }
+    const bool dropReceiver = planned(n, Fault::DropBetweenMoveAndHand);
+    // The receiver's frames trickle in, so its loss comes after the move and before the hand.
+    if (dropReceiver) {
+      ASSERT_EQ(service.command("split 4 20 " + other->user), "ok");
+    }
+    // The receiver's frames are held back, so it is lost while the move is on its way to it.
+    const bool dropInFlight = planned(n, Fault::DropWhileMoveTravels);
+    if (dropInFlight) {
+      ASSERT_EQ(service.command("delay 500 " + other->user), "ok");
+    }
+    std::string answer = tryPlay(mover);
+    if (dropInFlight) {
+      drop(*other);
+      waits = true;
+    }
+    if (frozen) {
+      ASSERT_EQ(::kill(frozen->process.pid(), SIGCONT), 0);
+    }
+    if (answer.rfind("play ok", 0) != 0) {
+      ASSERT_TRUE(waits && answer == "play refused unchanged") << mover.user << ": " << answer;
+      ASSERT_TRUE(allRecovered()) << "the table did not recover";
+      answer = tryPlay(mover);
+      ASSERT_EQ(answer.rfind("play ok", 0), 0u) << mover.user << ": " << answer;
+    }
+    if (dropReceiver) {
+      const std::string line = other->process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
+      ASSERT_NE(line, "") << other->user << " reported no move " << n;
+      drop(*other);
+      taken[other] = line;
+      waits = true;
+    }
+    if (waits) {
+      ASSERT_TRUE(allRecovered()) << "the table did not recover";
+    }
+  }
+
+  // Every device's line for move n; they must all agree.
+  MoveLine agreeOnMove(int n) {
+    MoveLine first;
+    for (auto& d : devices) {
+      std::string line = taken[d.get()];
+      if (line.empty()) line = d->process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
+      if (line.empty()) {
+        ADD_FAILURE() << d->user << " reported no move " << n;
+        continue;
+      }
+      const MoveLine m = parseMove(line);
+      if (first.checksum.empty()) first = m;
+      EXPECT_EQ(m.checksum, first.checksum) << d->user << " disagrees at move " << n << " (" << line << ")";
+    }
+    taken.clear();
+    return first;
+  }
+
+  std::vector<std::unique_ptr<Device>> devices;
+  std::map<int, Device*> bySeat;
+  std::map<Device*, std::string> taken;  // move lines read early, by the fault that needed them
+  mptest::StandIn service;
+  std::string room;
+};
+
+TEST_P(WholeGame, EveryDeviceAgreesAfterEveryMoveUntilTheResult) {
+  const GameCase& c = GetParam();
+  std::string plan = std::string(c.name) + ", seed " + std::to_string(c.seed);
+  for (const PlannedFault& f : c.faults) plan += "; " + std::string(faultName(f.fault)) + " before move " + std::to_string(f.beforeMove);
+  SCOPED_TRACE(plan);
+  ASSERT_NO_FATAL_FAILURE(seatTable());
+  if (planned(0, Fault::DropLeaderBeforeStart)) {
+    ASSERT_TRUE(allRecovered()) << "the leader did not come back";
+  }
+
+  int turn = 1;
+  int moves = 0;
+  MoveLine last;
+  while (last.result == 0 && moves < kMaxMoves) {
+    ++moves;
+    ASSERT_NE(bySeat.count(turn), 0u) << "no device holds seat " << turn;
+    ASSERT_NO_FATAL_FAILURE(makeMove(moves, *bySeat[turn]));
+    last = agreeOnMove(moves);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << moves;
+    turn = last.turn;
+  }
+  EXPECT_NE(last.result, 0) << "no result after " << moves << " moves";
+  std::printf("%s: result %d on the first device after %d moves\n", c.name, last.result, moves);
+}
+
+// Seeds chosen so that every game ends by its lines (an end for lack of cards is judged by each
+// device at its own draw).
+const GameCase kGames[] = {
+    {"two_matched", 2, 1, Joining::Matched, 11, {}},
+    {"three_listed", 3, 1, Joining::OneByOne, 12, {}},
+    {"four_listed_together_spiral", 4, 2, Joining::Together, 13, {}},
+    {"two_with_drops", 2, 2, Joining::OneByOne, 21,
+     {{0, Fault::DropLeaderBeforeStart}, {3, Fault::DropOnOwnTurn}, {6, Fault::DropBetweenMoveAndHand}}},
+    {"two_matched_with_drop_and_pause", 2, 1, Joining::Matched, 24,
+     {{2, Fault::DropOnAnothersTurn}, {5, Fault::PauseAndResume}, {8, Fault::DropWhileMoveTravels}}},
+    {"three_with_drops_and_pause", 3, 1, Joining::Together, 22,
+     {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume},
+      {12, Fault::DropWhileMoveTravels}}},
+    {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
+     {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
+      {17, Fault::PauseAndResume}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnlineTable, WholeGame, ::testing::ValuesIn(kGames),
+                         [](const ::testing::TestParamInfo<GameCase>& game) { return std::string(game.param.name); });
+
+}  // namespace
