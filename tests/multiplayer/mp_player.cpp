@@ -6,8 +6,9 @@
 // Input: one command per line, words separated by blanks; each word is percent-decoded, and "~"
 //        stands for the empty text. Output: "ev <line>" per listener call (the Recorders' lines,
 //        percent-encoded outside printable ASCII), and the replies of "stats" and "bye".
-// Load commands: "chats <count> <interval ms>" sends chat texts "L <seq> <monotonic ns>", one a
-// frame at most (a frame is about a millisecond);
+// Load commands: "chats <count> <interval ms> [<window>]" sends chat texts "L <seq> <monotonic ns>",
+// one a frame at most (a frame is about a millisecond), and with a window no more than that many
+// sent and not yet answered (the pace then follows the service's answers, not this machine's speed);
 // "expect <count> <sender>..." names the senders whose texts must arrive; "stats" judges them.
 #include <poll.h>
 #include <time.h>
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   client->setTurnBasedRoomRequestListener(&turn);
 
   // Load sending in progress.
-  long chatsLeft = 0, chatsSent = 0;
+  long chatsLeft = 0, chatsSent = 0, chatWindow = 0;
   std::int64_t chatIntervalNs = 0, nextChatAt = 0;
   long expectedCount = 0;
   std::vector<std::string> expectedSenders;
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
         chat.quiet = true;
         chatsLeft = num(1);
         chatIntervalNs = std::int64_t(num(2)) * 1000000;
+        chatWindow = num(3);
         nextChatAt = monotonicNs();
       } else if (c == "expect") {
         expectedCount = num(1);
@@ -302,8 +304,9 @@ int main(int argc, char** argv) {
         journal.add("unknown command " + c);
       }
     }
-    // One text a frame at most, and no sooner than the interval after the last.
-    if (chatsLeft > 0 && monotonicNs() >= nextChatAt) {
+    // One text a frame at most, no sooner than the interval after the last, and within the window.
+    const bool windowOpen = chatWindow <= 0 || chatsSent - chat.answered < chatWindow;
+    if (chatsLeft > 0 && windowOpen && monotonicNs() >= nextChatAt) {
       client->sendChat("L " + std::to_string(chatsSent++) + " " + std::to_string(monotonicNs()));
       --chatsLeft;
       nextChatAt += chatIntervalNs;
