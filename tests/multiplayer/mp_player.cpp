@@ -152,6 +152,11 @@ int main(int argc, char** argv) {
   const char* secretKey = std::getenv("CLOUD_SECRET_KEY");
   if (apiKey == nullptr || secretKey == nullptr) return 2;
 
+  // Standard output carries this program's lines only: the client's own prints go to standard
+  // error, so they can never cut into a line a test reads.
+  std::FILE* out = ::fdopen(::dup(1), "w");
+  if (out == nullptr || ::dup2(2, 1) < 0) return 2;
+
   auto tickerOwned = std::make_unique<LoopTicker>();
   LoopTicker* ticker = tickerOwned.get();
   Cloud::detail::Seams seams;
@@ -214,6 +219,8 @@ int main(int argc, char** argv) {
       }
       else if (c == "udp") client->initUDP();
       else if (c == "disconnect") client->disconnect();
+      else if (c == "allowance") client->setRecoveryAllowance(num(1));
+      else if (c == "recover") client->recoverConnection();
       else if (c == "joinLobby") client->joinLobby();
       else if (c == "leaveLobby") client->leaveLobby();
       else if (c == "subscribeLobby") client->subscribeLobby();
@@ -292,12 +299,12 @@ int main(int argc, char** argv) {
         }
         long received = 0;
         for (const auto& [sender, seqs] : load.sequences) received += long(seqs.size());
-        std::printf("stats ok=%d received=%ld sent=%ld answered=%ld refused=%ld%s\n", ok ? 1 : 0, received, chatsSent,
+        std::fprintf(out, "stats ok=%d received=%ld sent=%ld answered=%ld refused=%ld%s\n", ok ? 1 : 0, received, chatsSent,
                     chat.answered, chat.refused, detail.c_str());
         std::string lat = "lat";
         for (long us : load.latenciesUs) lat += " " + std::to_string(us);
-        std::printf("%s\n", lat.c_str());
-        std::fflush(stdout);
+        std::fprintf(out, "%s\n", lat.c_str());
+        std::fflush(out);
       } else if (c == "quit") {
         running = false;
       } else {
@@ -320,18 +327,18 @@ int main(int argc, char** argv) {
       for (const std::string& sender : expectedSenders) all = all && long(load.sequences[sender].size()) >= expectedCount;
       if (all) {
         completeAnnounced = true;
-        std::printf("complete %lld\n", static_cast<long long>(monotonicNs()));
-        std::fflush(stdout);
+        std::fprintf(out, "complete %lld\n", static_cast<long long>(monotonicNs()));
+        std::fflush(out);
       }
     }
     if (!journal.lines.empty()) {
-      for (const std::string& line : journal.lines) std::printf("ev %s\n", encode(line).c_str());
+      for (const std::string& line : journal.lines) std::fprintf(out, "ev %s\n", encode(line).c_str());
       journal.lines.clear();
-      std::fflush(stdout);
+      std::fflush(out);
     }
   }
   Cloud::Client::terminate();
-  std::printf("bye\n");
-  std::fflush(stdout);
+  std::fprintf(out, "bye\n");
+  std::fflush(out);
   return 0;
 }
