@@ -510,11 +510,11 @@ bool allAgree() {
 }
 
 // Waits (bounded) until every listening player holds the table the scene holds, then prints
-// every player's checksum.
-void printChecksums(Trace& trace, const std::string& when) {
-  framesUntil(allAgree, kAnswerSeconds);
+// every player's checksum; an error text when they still differ.
+std::string printChecksums(Trace& trace, const std::string& when) {
+  const bool agree = framesUntil(allAgree, kAnswerSeconds);
   PlayWithMultiPlayer* g = readyGame();
-  if (!g) return;
+  if (!g) return "no online game is running";
   std::string line = "checksums " + when + ": You " + online::checksumText(sceneChecksum(*g));
   for (auto& p : state().peers) {
     if (!p->seated || !p->table.ready()) continue;
@@ -524,9 +524,12 @@ void printChecksums(Trace& trace, const std::string& when) {
     line += " " + online::checksumText(p->table.checksum());
   }
   trace.note(line);
+  return agree ? "" : "the players' tables differ " + when;
 }
 
-void printMoveChecksums(Trace& trace) { printChecksums(trace, "after move " + std::to_string(++state().moves)); }
+std::string printMoveChecksums(Trace& trace) {
+  return printChecksums(trace, "after move " + std::to_string(++state().moves));
+}
 
 // Every seated player's view of the table, set up once the scene's board exists.
 void setUpPeerTables() {
@@ -652,8 +655,7 @@ std::string peerMove(Peer& peer, const std::string& cellArg, Trace& trace) {
   for (int answer = 0; answer < 2; ++answer) {  // the move and the hand
     if (awaitHeard(peer, "sendChat ").empty()) return peer.name + "'s move was not answered";
   }
-  printMoveChecksums(trace);
-  return "";
+  return printMoveChecksums(trace);
 }
 
 // [SECTION] The player's moves
@@ -683,8 +685,7 @@ std::string playerMove(Trace& trace) {
   }
   Headless::stepFrame();
   if (readyGame() != g || (g->currentSeat == g->mySeat && !g->gameOver)) return "the table did not take your move";
-  printMoveChecksums(trace);
-  return "";
+  return printMoveChecksums(trace);
 }
 
 std::string playerChat(const ScenarioStep& step) {
@@ -811,8 +812,7 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
       return "your connection did not come back";
     }
     trace.note("your connection is back");
-    printChecksums(trace, "after your connection is back");
-    return "";
+    return printChecksums(trace, "after your connection is back");
   }
   Peer* peer = peerNamed(who);
   if (!peer || !peer->up) return who + " is not connected";
@@ -828,8 +828,7 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
     return who + " could not recover (" + back + ")";
   }
   trace.note(who + "'s connection is back");
-  printChecksums(trace, "after " + who + "'s connection is back");
-  return "";
+  return printChecksums(trace, "after " + who + "'s connection is back");
 }
 
 std::string peerCommand(const std::string& name, const std::vector<std::string>& args, Trace& trace) {
@@ -848,7 +847,7 @@ std::string peerCommand(const std::string& name, const std::vector<std::string>&
       ::kill(p->process.pid(), SIGCONT);
       p->paused = false;
       trace.note(name + " resumes");
-      printChecksums(trace, "after " + name + " resumes");
+      return printChecksums(trace, "after " + name + " resumes");
     } else {
       if (p->paused) ::kill(p->process.pid(), SIGCONT);
       p->process.kill();
