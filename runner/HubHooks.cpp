@@ -1,6 +1,9 @@
 #include "HubHooks.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -25,10 +28,29 @@ namespace {
 
 using tessaroo::java::StandIn;
 
-const char* const kPlayer = "1001";
-const std::map<std::string, std::string>& friends() {
-  static const std::map<std::string, std::string> ids = {{"Ben", "1002"}, {"Cy", "1003"}};
+// The stand-in network's accounts, by the names scenarios use; Ada is the player unless a
+// scenario signs in as another.
+struct Account {
+  std::string id;
+  std::string lastName;
+};
+const std::map<std::string, Account>& accountList() {
+  static const std::map<std::string, Account> list = {
+      {"Ada", {"1001", "Lovelace"}}, {"Ben", {"1002", "Okri"}}, {"Cy", {"1003", "Twombly"}}};
+  return list;
+}
+const std::map<std::string, std::string>& accounts() {
+  static const std::map<std::string, std::string> ids = [] {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, account] : accountList()) out[name] = account.id;
+    return out;
+  }();
   return ids;
+}
+
+std::string& playerId() {
+  static std::string id = "1001";
+  return id;
 }
 
 std::unique_ptr<pictures_testing::PictureHostProcess>& pictureHost() {
@@ -46,23 +68,39 @@ bool jvmReady() { return tessaroo::java::JavaVm::get() != nullptr; }
 
 std::string friendId(const ScenarioStep& step, std::string* error) {
   if (step.args.size() != 1) {
-    *error = step.command + " needs a friend: Ben or Cy";
+    *error = step.command + " needs one account: Ada, Ben or Cy";
     return "";
   }
-  auto it = friends().find(step.args[0]);
-  if (it == friends().end()) {
-    *error = "no friend named " + step.args[0];
+  auto it = accounts().find(step.args[0]);
+  if (it == accounts().end()) {
+    *error = "no account named " + Trace::quote(step.args[0]) + " (Ada, Ben or Cy)";
     return "";
   }
   return it->second;
 }
 
 std::string nameOf(const std::string& id) {
-  if (id == kPlayer) return "Ada";
-  for (const auto& entry : friends()) {
+  for (const auto& entry : accounts()) {
     if (entry.second == id) return entry.first;
   }
   return id;
+}
+
+// A request from the friend named in the step to the player.
+std::string sendRequest(const ScenarioStep& step, const std::string& message, const std::string& data) {
+  std::string error;
+  const std::string from = friendId(step, &error);
+  if (from.empty()) return error;
+  if (from == playerId()) return step.args[0] + " is the player";
+  if (!jvmReady()) return "the social network is not available";
+  StandIn::addAppRequest(from, playerId(), message, data);
+  return "";
+}
+
+// The stand-in network's request ids go on from where the last run with this writable folder
+// left them, as a real network's would: a new gift never reuses the id of one claimed before.
+std::string counterFile(const std::string& writable) {
+  return (std::filesystem::path(writable) / "tessaroo-runner-network.txt").string();
 }
 
 // The social network's side of things, for the trace: dialogs shown, requests each account
@@ -84,7 +122,7 @@ class SocialEvents {
       if (params.has("to")) line += " to " + nameOf(params.string("to"));
       lines.push_back(line);
     }
-    for (const std::string& id : {std::string(kPlayer), std::string("1002"), std::string("1003")}) {
+    for (const auto& [name, id] : accounts()) {
       const int held = StandIn::appRequestCount(id);
       int& seen = _held[id];
       if (held != seen) {
@@ -92,6 +130,8 @@ class SocialEvents {
         seen = held;
       }
     }
+    // Downloads end in any order; the trace names them in one.
+    std::sort(_pictures.begin(), _pictures.end());
     for (const std::string& uid : _pictures) lines.push_back("picture saved for " + nameOf(uid));
     _pictures.clear();
     return lines;
@@ -122,33 +162,7 @@ std::string sessionState() {
 
 }  // namespace
 
-bool installHubHooks(Trace& trace, Scenario& scenario) {
-  bool ok = true;
-  if (!tessaroo::java::JavaVm::start()) {
-    std::cerr << "tessaroo-runner: the Java VM did not start; the social network is not available\n";
-    ok = false;
-  } else {
-    StandIn::reset();
-    StandIn::addAccount(kPlayer, "Ada Lovelace", "Ada", "Lovelace", true);
-    StandIn::addAccount("1002", "Ben Okri", "Ben", "Okri", true);
-    StandIn::addAccount("1003", "Cy Twombly", "Cy", "Twombly", true);
-    StandIn::addFriendship(kPlayer, "1002");
-    StandIn::addFriendship(kPlayer, "1003");
-    StandIn::setLoginAccount(kPlayer);
-  }
-
-  pictures_testing::PictureHostOptions options;
-  options.anyUser = true;
-  options.logPath = "/dev/null";  // the host's own lines would cut into the trace
-  pictureHost() = std::make_unique<pictures_testing::PictureHostProcess>(options);
-  std::string why;
-  if (pictureHost()->start(&why)) {
-    social::facebook::PhotoLoader::setPictureHost(pictureHost()->hostAndPort());
-  } else {
-    std::cerr << "tessaroo-runner: the picture host did not start (" << why << "); pictures stay the default\n";
-    pictureHost().reset();
-  }
-
+void installHubHooks(Trace& trace, Scenario& scenario) {
   socialEvents() = std::make_shared<SocialEvents>();
   std::shared_ptr<SocialEvents> events = socialEvents();
   trace.addEvents([events] { return (*events)(); });
@@ -157,23 +171,31 @@ bool installHubHooks(Trace& trace, Scenario& scenario) {
     return std::to_string(engine::UserDefault::getInstance()->getIntegerForKey(TODAY_CLAIM, 0));
   });
 
-  scenario.addCommand("friend-gift", [](const ScenarioStep& step) -> std::string {
+  auto checkFriend = [](const ScenarioStep& step) {
     std::string error;
-    const std::string id = friendId(step, &error);
-    if (id.empty()) return error;
-    if (!jvmReady()) return "the social network is not available";
-    StandIn::addAppRequest(id, kPlayer, "Enjoy the Life!", "{\"_t\":2}");
-    return "";
-  });
-  scenario.addCommand("friend-ask", [](const ScenarioStep& step) -> std::string {
-    std::string error;
-    const std::string id = friendId(step, &error);
-    if (id.empty()) return error;
-    if (!jvmReady()) return "the social network is not available";
-    StandIn::addAppRequest(id, kPlayer, "Give me a Life!", "{\"_t\":3,\"count\":\"10\"}");
-    return "";
-  });
-  scenario.addCommand("dialog", [](const ScenarioStep& step) -> std::string {
+    friendId(step, &error);
+    return error;
+  };
+  scenario.addCommand("friend-gift", {"friend-gift NAME", "the friend (Ada, Ben or Cy) sends the player a life",
+                                      [](const ScenarioStep& step) -> std::string {
+                                        return sendRequest(step, "Enjoy the Life!", "{\"_t\":2}");
+                                      },
+                                      checkFriend});
+  scenario.addCommand("friend-ask", {"friend-ask NAME", "the friend (Ada, Ben or Cy) asks the player for a life",
+                                     [](const ScenarioStep& step) -> std::string {
+                                       return sendRequest(step, "Give me a Life!", "{\"_t\":3,\"count\":\"10\"}");
+                                     },
+                                     checkFriend});
+  scenario.addCommand("login-as", {"login-as NAME", "the next log-in signs in as that account (Ada, Ben or Cy)",
+                                   [](const ScenarioStep& step) -> std::string {
+                                     if (!jvmReady()) return "the social network is not available";
+                                     std::string error;
+                                     StandIn::setLoginAccount(friendId(step, &error));
+                                     playerId() = friendId(step, &error);
+                                     return "";
+                                   },
+                                   checkFriend});
+  scenario.addCommand("dialog", {"dialog send [NAME...]|cancel|fail", "answers the open request dialog: sent (to the friends named), cancelled or failed", [](const ScenarioStep& step) -> std::string {
     if (step.args.empty()) return "dialog needs send, cancel or fail";
     if (!jvmReady()) return "the social network is not available";
     if (StandIn::openDialogCount() == 0) return "no social dialog is open";
@@ -181,8 +203,8 @@ bool installHubHooks(Trace& trace, Scenario& scenario) {
     if (what == "send") {
       std::vector<std::string> to;
       for (std::size_t i = 1; i < step.args.size(); ++i) {
-        auto it = friends().find(step.args[i]);
-        if (it == friends().end()) return "no friend named " + step.args[i];
+        auto it = accounts().find(step.args[i]);
+        if (it == accounts().end()) return "no account named " + Trace::quote(step.args[i]);
         to.push_back(it->second);
       }
       StandIn::sendRequestDialog(to);
@@ -194,37 +216,41 @@ bool installHubHooks(Trace& trace, Scenario& scenario) {
       return "dialog needs send [NAME...], cancel or fail";
     }
     return "";
-  });
+  }, nullptr});
   // The device's stored state as earlier play would have left it.
-  scenario.addCommand("stored-lives", [](const ScenarioStep& step) -> std::string {
+  scenario.addCommand("stored-lives", {"stored-lives N", "the lives store holds N lives (as earlier play left it)", [](const ScenarioStep& step) -> std::string {
     int n = 0;
-    if (step.args.size() != 1 || !readCount(step.args[0], &n)) return "stored-lives needs a count (0 to 99)";
+    readCount(step.args[0], &n);
     Settings* lives = Settings::getInstance();
     const int now = lives->totalFish();
     if (n > now) lives->addFish(n - now);
     if (n < now) lives->eatFish(now - n);
     return "";
-  });
-  scenario.addCommand("stored-claims", [](const ScenarioStep& step) -> std::string {
+  }, [](const ScenarioStep& step) -> std::string {
     int n = 0;
-    if (step.args.size() != 1 || !readCount(step.args[0], &n)) return "stored-claims needs a count (0 to 99)";
+    return step.args.size() == 1 && readCount(step.args[0], &n) ? "" : "stored-lives needs a count (0 to 99)";
+  }});
+  scenario.addCommand("stored-claims", {"stored-claims N", "N lives were claimed today", [](const ScenarioStep& step) -> std::string {
+    int n = 0;
+    readCount(step.args[0], &n);
     engine::UserDefault::getInstance()->setIntegerForKey(TODAY_CLAIM, n);
     engine::UserDefault::getInstance()->flush();
     return "";
-  });
-  scenario.addCommand("login", [](const ScenarioStep& step) -> std::string {
-    if (step.args.size() != 1) return "login needs accept or refuse";
+  }, [](const ScenarioStep& step) -> std::string {
+    int n = 0;
+    return step.args.size() == 1 && readCount(step.args[0], &n) ? "" : "stored-claims needs a count (0 to 99)";
+  }});
+  scenario.addCommand("login", {"login accept|refuse", "how the player answers the next log-in screens", [](const ScenarioStep& step) -> std::string {
     if (!jvmReady()) return "the social network is not available";
     if (step.args[0] == "accept") {
       StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Accept);
     } else if (step.args[0] == "refuse") {
       StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Refuse);
-    } else {
-      return "login needs accept or refuse";
     }
     return "";
-  });
-  return ok;
+  }, [](const ScenarioStep& step) -> std::string {
+    return step.args.size() == 1 && (step.args[0] == "accept" || step.args[0] == "refuse") ? "" : "login needs accept or refuse";
+  }});
 }
 
 void hubApplicationStarted() {
@@ -239,6 +265,44 @@ void hubApplicationStarted() {
       });
 }
 
-void stopHubServices() { pictureHost().reset(); }
+bool startHubServices(const std::string& writable) {
+  bool ok = true;
+  if (!tessaroo::java::JavaVm::start()) {
+    std::cerr << "tessaroo-runner: the Java VM did not start; the social network is not available\n";
+    ok = false;
+  } else {
+    StandIn::reset();
+    for (const auto& [name, account] : accountList()) {
+      StandIn::addAccount(account.id, name + " " + account.lastName, name, account.lastName, true);
+    }
+    StandIn::addFriendship("1001", "1002");
+    StandIn::addFriendship("1001", "1003");
+    StandIn::addFriendship("1002", "1003");
+    StandIn::setLoginAccount(playerId());
+    std::ifstream in(counterFile(writable));
+    int counter = 0;
+    if (in >> counter && counter > 0) StandIn::setRequestCounter(counter);
+  }
+
+  pictures_testing::PictureHostOptions options;
+  options.anyUser = true;
+  options.logPath = "/dev/null";  // the host's own lines would cut into the trace
+  pictureHost() = std::make_unique<pictures_testing::PictureHostProcess>(options);
+  std::string why;
+  if (pictureHost()->start(&why)) {
+    social::facebook::PhotoLoader::setPictureHost(pictureHost()->hostAndPort());
+  } else {
+    std::cerr << "tessaroo-runner: the picture host did not start (" << why << "); pictures stay the default\n";
+    pictureHost().reset();
+  }
+  return ok;
+}
+
+void stopHubServices(const std::string& writable) {
+  pictureHost().reset();
+  if (!jvmReady()) return;
+  std::ofstream out(counterFile(writable), std::ios::trunc);
+  out << StandIn::requestCounter() << "\n";
+}
 
 }  // namespace runner

@@ -923,26 +923,57 @@ std::string awaitText(const ScenarioStep& step) {
 
 void installOnlineHooks(Trace& trace, Scenario& scenario) {
   trace.addEvents(onlineEvents);
-  scenario.addCommand("await-text", awaitText);
-  scenario.addCommand("online-peer", [&trace](const ScenarioStep& step) -> std::string {
-    if (step.args.size() < 2) return "online-peer needs a NAME and what it does";
-    return peerCommand(step.args[0], std::vector<std::string>(step.args.begin() + 1, step.args.end()), trace);
-  });
-  scenario.addCommand("online-opponent", [&trace](const ScenarioStep& step) {
-    return peerCommand("Bob", step.args, trace);
-  });
-  scenario.addCommand("online-drop", [&trace](const ScenarioStep& step) { return dropConnection(step, trace); });
-  scenario.addCommand("online-move", [&trace](const ScenarioStep& step) -> std::string {
-    if (!step.args.empty()) return "online-move takes no argument";
-    return playerMove(trace);
-  });
-  scenario.addCommand("online-chat", playerChat);
-  scenario.addCommand("online-play", [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); });
-  scenario.addCommand("online-raw", [](const ScenarioStep& step) -> std::string {
-    if (step.args.size() != 1 || (step.args[0] != "on" && step.args[0] != "off")) return "online-raw needs on or off";
-    state().raw = step.args[0] == "on";
-    return "";
-  });
+  using Info = Scenario::CommandInfo;
+  scenario.addCommand("await-text", Info{"await-text \"TEXT\" [SECONDS]",
+                                         "frames until a label reads TEXT (15 s of virtual time at most)", awaitText,
+                                         nullptr});
+  scenario.addCommand(
+      "online-peer",
+      Info{"online-peer NAME join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
+           "a scripted player (Bob at seat 2, Carol at 3, Dave at 4): sits at the table, opens one, moves, chats, "
+           "leaves, sleeps, wakes or is gone",
+           [&trace](const ScenarioStep& step) -> std::string {
+             if (step.args.size() < 2) return "online-peer needs a NAME and what it does";
+             return peerCommand(step.args[0], std::vector<std::string>(step.args.begin() + 1, step.args.end()), trace);
+           },
+           [](const ScenarioStep& step) -> std::string {
+             return step.args.size() < 2 ? "online-peer needs a NAME and what it does" : "";
+           }});
+  scenario.addCommand("online-opponent",
+                      Info{"online-opponent join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
+                           "the same as online-peer Bob", [&trace](const ScenarioStep& step) {
+                             return peerCommand("Bob", step.args, trace);
+                           },
+                           nullptr});
+  scenario.addCommand("online-drop",
+                      Info{"online-drop you|NAME",
+                           "the service drops that player's connection; the step ends once the session is recovered",
+                           [&trace](const ScenarioStep& step) { return dropConnection(step, trace); },
+                           [](const ScenarioStep& step) -> std::string {
+                             return step.args.size() == 1 ? "" : "online-drop needs you or a player's name";
+                           }});
+  scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
+                                          [&trace](const ScenarioStep& step) -> std::string {
+                                            if (!step.args.empty()) return "online-move takes no argument";
+                                            return playerMove(trace);
+                                          },
+                                          nullptr});
+  scenario.addCommand("online-chat", Info{"online-chat \"TEXT\"", "the player writes a chat line through the chat panel",
+                                          playerChat, nullptr});
+  scenario.addCommand("online-play", Info{"online-play [MOVES]",
+                                          "every seat moves in turn until the result (at most MOVES)",
+                                          [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); },
+                                          nullptr});
+  auto rawCheck = [](const ScenarioStep& step) -> std::string {
+    return step.args.size() == 1 && (step.args[0] == "on" || step.args[0] == "off") ? "" : "online-raw needs on or off";
+  };
+  scenario.addCommand("online-raw", Info{"online-raw on|off", "the raw message texts beside the online game's lines",
+                                         [rawCheck](const ScenarioStep& step) -> std::string {
+                                           const std::string why = rawCheck(step);
+                                           if (why.empty()) state().raw = step.args[0] == "on";
+                                           return why;
+                                         },
+                                         rawCheck});
 }
 
 void stopOnlineServices() {

@@ -1,6 +1,8 @@
 #include "Scenario.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +16,27 @@ namespace {
 bool toNumber(const std::string& text, double* out) {
   char* end = nullptr;
   *out = std::strtod(text.c_str(), &end);
-  return end && *end == '\0' && !text.empty();
+  return end && *end == '\0' && !text.empty() && std::isfinite(*out);
+}
+
+// Where a comment starts: a # at the start of a word, outside quotes; npos when there is none.
+std::size_t commentAt(const std::string& line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return i;
+    }
+  }
+  return std::string::npos;
 }
 
 // The node a player taps for a label: the button the label sits on, else the label.
@@ -28,58 +50,154 @@ engine::Node* buttonOf(engine::Label* label) {
   return label;
 }
 
+// "twice" as the last word: the step's tap is repeated within the same frame.
+bool twiceAt(const ScenarioStep& s, std::size_t index) { return s.args.size() == index + 1 && s.args[index] == "twice"; }
+
+std::string checkTwice(const ScenarioStep& s, std::size_t words, const std::string& usage) {
+  if (s.args.size() == words || twiceAt(s, words)) return "";
+  return usage;
+}
+
+// Down, a frame, up; the second tap of "twice" follows at once, before the next frame.
+void tapAt(const engine::Vec2& point, bool twice) {
+  engine::Headless::tap(point);
+  if (twice) {
+    engine::Headless::touchDown(point);
+    engine::Headless::touchUp(point);
+  }
+}
+
+bool readPoint(const ScenarioStep& s, engine::Vec2* point) {
+  double x = 0, y = 0;
+  if (s.args.size() < 2 || !toNumber(s.args[0], &x) || !toNumber(s.args[1], &y)) return false;
+  *point = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+  return true;
+}
+
+constexpr int kScrollFrames = 10;
+
 }  // namespace
 
 Scenario::Scenario(Trace& trace) : _trace(trace) {
   using engine::Headless;
-  addCommand("tap", [](const ScenarioStep& s) -> std::string {
-    double x = 0, y = 0;
-    if (s.args.size() != 2 || !toNumber(s.args[0], &x) || !toNumber(s.args[1], &y)) return "tap needs X Y";
-    Headless::tap(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
-    return "";
-  });
-  addCommand("tap-node", [](const ScenarioStep& s) -> std::string {
-    if (s.args.size() != 1) return "tap-node needs a NAME";
-    engine::Node* node = Headless::findNodeByName(s.args[0]);
-    if (!node) return "no node named " + Trace::quote(s.args[0]);
-    Headless::tap(Headless::centerOf(node));
-    return "";
-  });
-  addCommand("tap-text", [](const ScenarioStep& s) -> std::string {
-    if (s.args.size() != 1) return "tap-text needs a \"TEXT\"";
-    engine::Label* label = Headless::findLabelWithText(s.args[0]);
-    if (!label) return "no visible label reads " + Trace::quote(s.args[0]);
-    Headless::tap(Headless::centerOf(buttonOf(label)));
-    return "";
-  });
-  addCommand("back", [](const ScenarioStep& s) -> std::string {
-    if (!s.args.empty()) return "back takes no argument";
-    Headless::pressBack();
-    return "";
-  });
-  addCommand("wait", [](const ScenarioStep& s) -> std::string {
-    double seconds = 0;
-    if (s.args.size() != 1 || !toNumber(s.args[0], &seconds) || seconds < 0 || seconds > 24 * 3600) {
-      return "wait needs SECONDS (0 to 86400)";
-    }
-    const float dt = Headless::frameInterval();
-    long frames = static_cast<long>(seconds / dt + 1e-6);
-    for (long i = 0; i < frames && !Headless::hasEnded(); ++i) Headless::stepFrame();
-    double rest = seconds - static_cast<double>(frames) * dt;
-    if (rest > 1e-6 && !Headless::hasEnded()) Headless::step(static_cast<float>(rest));
-    return "";
-  });
-  addCommand("type", [](const ScenarioStep& s) -> std::string {
-    if (s.args.size() != 1) return "type needs a \"TEXT\"";
-    if (!Headless::typeText(s.args[0])) return "no text field has the input focus";
-    return "";
-  });
+  addCommand("tap", {"tap X Y [twice]", "a tap at a design point (origin bottom left); twice: again in the same frame",
+                     [](const ScenarioStep& s) -> std::string {
+                       engine::Vec2 point;
+                       readPoint(s, &point);
+                       tapAt(point, twiceAt(s, 2));
+                       return "";
+                     },
+                     [](const ScenarioStep& s) -> std::string {
+                       engine::Vec2 point;
+                       if (!readPoint(s, &point)) return "tap needs X Y";
+                       return checkTwice(s, 2, "tap needs X Y [twice]");
+                     }});
+  addCommand("tap-node", {"tap-node NAME [twice]", "a tap at the centre of the node with that name",
+                          [](const ScenarioStep& s) -> std::string {
+                            engine::Node* node = Headless::findNodeByName(s.args[0]);
+                            if (!node) return "no node named " + Trace::quote(s.args[0]);
+                            tapAt(Headless::centerOf(node), twiceAt(s, 1));
+                            return "";
+                          },
+                          [](const ScenarioStep& s) -> std::string {
+                            if (s.args.empty() || s.args[0].empty()) return "tap-node needs a NAME";
+                            return checkTwice(s, 1, "tap-node needs a NAME [twice]");
+                          }});
+  addCommand("tap-text", {"tap-text \"TEXT\" [twice]", "a tap on the visible label with that text, at its button",
+                          [](const ScenarioStep& s) -> std::string {
+                            engine::Label* label = Headless::findLabelWithText(s.args[0]);
+                            if (!label) return "no visible label reads " + Trace::quote(s.args[0]);
+                            tapAt(Headless::centerOf(buttonOf(label)), twiceAt(s, 1));
+                            return "";
+                          },
+                          [](const ScenarioStep& s) -> std::string {
+                            if (s.args.empty() || s.args[0].empty()) return "tap-text needs a \"TEXT\"";
+                            return checkTwice(s, 1, "tap-text needs a \"TEXT\" [twice]");
+                          }});
+  addCommand("scroll", {"scroll X Y DY", "a finger pressed at X Y, moved up by DY (down when negative) over 10 frames",
+                        [](const ScenarioStep& s) -> std::string {
+                          engine::Vec2 point;
+                          double dy = 0;
+                          readPoint(s, &point);
+                          toNumber(s.args[2], &dy);
+                          Headless::touchDown(point);
+                          for (int i = 1; i <= kScrollFrames; ++i) {
+                            Headless::stepFrame();
+                            Headless::touchMove(point + engine::Vec2(0.0f, static_cast<float>(dy * i / kScrollFrames)));
+                          }
+                          Headless::touchUp(point + engine::Vec2(0.0f, static_cast<float>(dy)));
+                          return "";
+                        },
+                        [](const ScenarioStep& s) -> std::string {
+                          engine::Vec2 point;
+                          double dy = 0;
+                          if (s.args.size() != 3 || !readPoint(s, &point) || !toNumber(s.args[2], &dy)) {
+                            return "scroll needs X Y DY";
+                          }
+                          return "";
+                        }});
+  addCommand("back", {"back", "the Android back key",
+                      [](const ScenarioStep&) -> std::string {
+                        Headless::pressBack();
+                        return "";
+                      },
+                      [](const ScenarioStep& s) -> std::string { return s.args.empty() ? "" : "back takes no argument"; }});
+  addCommand("wait", {"wait SECONDS", "frames of virtual time (0 to 86400 s)",
+                      [](const ScenarioStep& s) -> std::string {
+                        double seconds = 0;
+                        toNumber(s.args[0], &seconds);
+                        const float dt = Headless::frameInterval();
+                        long frames = static_cast<long>(seconds / dt + 1e-6);
+                        for (long i = 0; i < frames && !Headless::hasEnded(); ++i) Headless::stepFrame();
+                        double rest = seconds - static_cast<double>(frames) * dt;
+                        if (rest > 1e-6 && !Headless::hasEnded()) Headless::step(static_cast<float>(rest));
+                        return "";
+                      },
+                      [](const ScenarioStep& s) -> std::string {
+                        double seconds = 0;
+                        if (s.args.size() != 1 || !toNumber(s.args[0], &seconds) || !(seconds >= 0 && seconds <= 24 * 3600)) {
+                          return "wait needs SECONDS (0 to 86400)";
+                        }
+                        return "";
+                      }});
+  addCommand("type", {"type \"TEXT\"", "typing into the text field that has the focus (\\n and \\b escapes)",
+                      [](const ScenarioStep& s) -> std::string {
+                        if (!Headless::typeText(s.args[0])) return "no text field has the input focus";
+                        return "";
+                      },
+                      [](const ScenarioStep& s) -> std::string {
+                        return s.args.size() == 1 ? "" : "type needs a \"TEXT\"";
+                      }});
 }
 
-void Scenario::addCommand(const std::string& name, const Command& command) { _commands[name] = command; }
+void Scenario::addCommand(const std::string& name, const CommandInfo& info) {
+  if (!_commands.count(name)) _order.push_back(name);
+  _commands[name] = info;
+}
 
-bool Scenario::splitWords(const std::string& line, std::vector<std::string>* words, std::string* error) {
+std::string Scenario::help() const {
+  // A synopsis wider than the column gets a line of its own.
+  constexpr std::size_t kColumn = 34;
+  std::string out;
+  auto row = [&out](const std::string& synopsis, const std::string& help) {
+    out += "  " + synopsis;
+    if (synopsis.size() + 4 > kColumn) {
+      out += "\n" + std::string(kColumn, ' ');
+    } else {
+      out += std::string(kColumn - 2 - synopsis.size(), ' ');
+    }
+    out += help + "\n";
+  };
+  for (const std::string& name : _order) row(_commands.at(name).synopsis, _commands.at(name).help);
+  row("# comment", "ignored, as are blank lines; a comment may end any line");
+  return out;
+}
+
+std::string Scenario::where(int line) const { return _source + ":" + std::to_string(line) + ": "; }
+
+bool Scenario::splitWords(const std::string& whole, std::vector<std::string>* words, std::string* error) {
   words->clear();
+  const std::string line = whole.substr(0, commentAt(whole));
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -113,55 +231,72 @@ bool Scenario::splitWords(const std::string& line, std::vector<std::string>* wor
   return true;
 }
 
-bool Scenario::parse(const std::string& text) {
+bool Scenario::parse(const std::string& text, const std::string& source) {
   _steps.clear();
+  _source = source;
   std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
     std::vector<std::string> words;
     std::string why;
     if (!splitWords(line, &words, &why)) {
-      _error = "line " + std::to_string(number) + ": " + why;
+      _error = where(number) + why;
       return false;
     }
-    if (!_commands.count(words[0])) {
-      _error = "line " + std::to_string(number) + ": unknown command " + Trace::quote(words[0]);
+    if (words.empty()) continue;
+    auto command = _commands.find(words[0]);
+    if (command == _commands.end()) {
+      _error = where(number) + "unknown command " + Trace::quote(words[0]) + " (tessaroo-runner --help lists them)";
       return false;
     }
     ScenarioStep step;
     step.line = number;
-    std::size_t last = line.find_last_not_of(" \t\r");
-    step.text = line.substr(first, last - first + 1);
     step.command = words[0];
     step.args.assign(words.begin() + 1, words.end());
+    std::size_t first = line.find_first_not_of(" \t\r");
+    std::size_t end = commentAt(line);
+    std::size_t last = line.find_last_not_of(" \t\r", end == std::string::npos ? std::string::npos : end - 1);
+    step.text = line.substr(first, last - first + 1);
+    if (command->second.check) {
+      why = command->second.check(step);
+      if (!why.empty()) {
+        _error = where(number) + why;
+        return false;
+      }
+    }
     _steps.push_back(step);
   }
   return true;
 }
 
 bool Scenario::load(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    _error = Trace::quote(path) + " is a folder, not a scenario file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    _error = "cannot read the scenario " + Trace::quote(path);
+    _error = "cannot read the scenario " + Trace::quote(path) + (std::filesystem::exists(path, ec) ? "" : ": no such file");
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return parse(text.str());
+  return parse(text.str(), path);
 }
 
 bool Scenario::play() {
   for (const ScenarioStep& step : _steps) {
     if (engine::Headless::hasEnded()) break;
     _trace.note("> " + step.text);
-    std::string why = _commands[step.command](step);
+    const CommandInfo& command = _commands[step.command];
+    std::string why = command.check ? command.check(step) : "";
+    if (why.empty()) why = command.run(step);
     if (engine::Director* d = engine::Director::peekInstance()) _trace.onFrame(d->getTotalFrames(), d->getTotalTime());
     if (!why.empty()) {
-      _error = "line " + std::to_string(step.line) + ": " + why;
+      _error = where(step.line) + why;
       return false;
     }
   }

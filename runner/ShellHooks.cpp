@@ -18,8 +18,6 @@
 #include "shell/Notification.h"
 #include "shell/SceneFrame.h"
 #ifdef TESSAROO_RUNNER_HAS_BOARD
-#include <iostream>
-
 #include "BoardSession.h"
 #endif
 
@@ -27,7 +25,8 @@ namespace runner {
 
 namespace {
 
-// The messages queued since the last frame, oldest first.
+// The messages queued since the last frame, oldest first: each once, when queued (the box
+// shows them one after another later, but a repeat of the same text would not show as new).
 class QueuedMessages {
  public:
   std::vector<std::string> operator()() {
@@ -47,8 +46,8 @@ class QueuedMessages {
     for (std::size_t i = 0; i < fresh; ++i) --it;
     for (; it != queue.end(); ++it) {
       char duration[32];
-      std::snprintf(duration, sizeof duration, " for %.1f s", it->duration);
-      lines.push_back("message queued " + Trace::quote(it->text) + duration);
+      std::snprintf(duration, sizeof duration, " (%.1f s)", it->duration);
+      lines.push_back("message " + Trace::quote(it->text) + duration);
     }
     _seen = total;
     return lines;
@@ -85,17 +84,35 @@ std::string enter(const ScenarioStep& step) {
 }  // namespace
 
 void installApplicationHooks(Trace& trace, Scenario& scenario) {
-  trace.addEvents(QueuedMessages());
+  trace.setMessageSource(QueuedMessages());
   trace.addWatch("lives stored", [] { return std::to_string(Settings::getInstance()->totalFish()); });
-  scenario.addCommand("enter", enter);
+  scenario.addCommand("enter", {"enter title|mode|options|guest-options",
+                                "the scene change one of the hub's buttons makes, without the hub", enter,
+                                [](const ScenarioStep& step) -> std::string {
+                                  static const char* const scenes[] = {"title", "mode", "options", "guest-options"};
+                                  for (const char* scene : scenes) {
+                                    if (step.args.size() == 1 && step.args[0] == scene) return "";
+                                  }
+                                  return "enter needs one scene: title, mode, options or guest-options";
+                                }});
 #ifdef TESSAROO_RUNNER_HAS_BOARD
-  scenario.addCommand("play-game", [&trace](const ScenarioStep& step) -> std::string {
-    const double limit = step.args.empty() ? 900.0 : std::atof(step.args[0].c_str());
-    BoardSessionReport report;
-    if (!playBoardGame(std::cout, limit, &report)) return "the game did not end";
-    trace.note("game over after " + std::to_string(report.humanMoves) + " moves of yours");
-    return "";
-  });
+  scenario.addCommand("play-game", {"play-game [SECONDS]",
+                                    "the game against the computer played to its result (within 900 s of virtual time)",
+                                    [&trace](const ScenarioStep& step) -> std::string {
+                                      const double limit = step.args.empty() ? 900.0 : std::stod(step.args[0]);
+                                      if (!playBoardGame(trace, limit)) return "the game did not end";
+                                      return "";
+                                    },
+                                    [](const ScenarioStep& step) -> std::string {
+                                      if (step.args.empty()) return "";
+                                      const std::string& text = step.args[0];
+                                      if (step.args.size() == 1 && !text.empty() && text.size() <= 5 &&
+                                          text.find_first_not_of("0123456789") == std::string::npos &&
+                                          std::stoi(text) >= 1 && std::stoi(text) <= 86400) {
+                                        return "";
+                                      }
+                                      return "play-game needs SECONDS of virtual time (1 to 86400)";
+                                    }});
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/engine.h"
 
@@ -69,40 +70,84 @@ void Trace::print(const std::string& text) {
   ++_lines;
 }
 
-void Trace::note(const std::string& text) {
+void Trace::catchUp() {
   if (engine::Director* d = engine::Director::peekInstance()) {
     _frame = d->getTotalFrames();
     _time = d->getTotalTime();
   }
+}
+
+void Trace::note(const std::string& text) {
+  catchUp();
   print(text);
+}
+
+void Trace::note(const std::vector<std::string>& lines) {
+  catchUp();
+  for (const std::string& line : lines) print(line);
+}
+
+void Trace::finish(const std::string& text) {
+  catchUp();
+  if (!_showSounds && !_soundCounts.empty()) {
+    std::string line = "sounds played:";
+    for (const auto& [file, count] : _soundCounts) line += " " + file + " x" + std::to_string(count) + ",";
+    line.back() = ' ';
+    print(line + "(--sounds shows each as it plays)");
+  }
+  print(text);
+  _out.flush();
 }
 
 void Trace::addWatch(const std::string& name, const Watch& watch) { _watches.push_back(Watched{name, watch, "", false}); }
 
 void Trace::addEvents(const Events& events) { _events.push_back(events); }
 
-void Trace::scanLabels(engine::Node* root, std::map<const void*, std::string>* into) {
-  if (!root || !root->isVisible()) return;
+void Trace::setMessageSource(const Events& messages) { _messageSource = messages; }
+
+void Trace::scanLabels(engine::Node* root, Labels* into) {
+  // Hidden, or shrunk to nothing (a popup waiting at scale 0): a player sees none of it.
+  if (!root || !root->isVisible() || root->getScaleX() == 0.0f || root->getScaleY() == 0.0f) return;
   if (auto* label = dynamic_cast<engine::Label*>(root)) {
-    if (label->getDisplayedOpacity() > 0 && !label->getString().empty()) (*into)[label] = label->getString();
+    if (label->getDisplayedOpacity() > 0 && !label->getString().empty()) {
+      into->emplace_back(label->getOrderOfArrival(), label->getString());
+    }
   }
   for (engine::Node* child : root->getSortedChildren()) scanLabels(child, into);
 }
 
-void Trace::diffLabels(const std::map<const void*, std::string>& now, std::map<const void*, std::string>& before,
-                       const std::string& kind) {
+void Trace::diffLabels(const Labels& now, Labels& before, const std::string& kind) {
+  std::unordered_map<unsigned long, const std::string*> was, is;
+  for (const auto& [key, text] : before) was[key] = &text;
+  for (const auto& [key, text] : now) is[key] = &text;
   for (const auto& [key, text] : now) {
-    auto it = before.find(key);
-    if (it == before.end()) {
+    auto it = was.find(key);
+    if (it == was.end()) {
       print(kind + " " + quote(text) + " appears");
-    } else if (it->second != text) {
-      print(kind + " " + quote(it->second) + " -> " + quote(text));
+    } else if (*it->second != text) {
+      print(kind + " " + quote(*it->second) + " -> " + quote(text));
     }
   }
   for (const auto& [key, text] : before) {
-    if (!now.count(key)) print(kind + " " + quote(text) + " goes away");
+    if (!is.count(key)) print(kind + " " + quote(text) + " goes away");
   }
   before = now;
+}
+
+void Trace::reportSounds() {
+  const auto& effects = engine::AudioEngine::getInstance()->playedEffects();
+  if (effects.size() < _sounds) _sounds = 0;
+  for (; _sounds < effects.size(); ++_sounds) {
+    const std::string& file = effects[_sounds].file;
+    if (_showSounds) print("sound " + file);
+    auto it = _soundCounts.begin();
+    while (it != _soundCounts.end() && it->first != file) ++it;
+    if (it == _soundCounts.end()) {
+      _soundCounts.emplace_back(file, 1);
+    } else {
+      ++it->second;
+    }
+  }
 }
 
 void Trace::onFrame(unsigned int frame, double time) {
@@ -133,17 +178,19 @@ void Trace::onFrame(unsigned int frame, double time) {
     _transition = transitionName;
   }
 
-  std::map<const void*, std::string> labels;
+  Labels labels;
   scanLabels(shown, &labels);
   diffLabels(labels, _labels, "label");
 
-  std::map<const void*, std::string> messages;
-  scanLabels(director->getNotificationNode(), &messages);
-  diffLabels(messages, _messages, "message");
+  if (_messageSource) {
+    for (const std::string& line : _messageSource()) print(line);
+  } else {
+    Labels messages;
+    scanLabels(director->getNotificationNode(), &messages);
+    diffLabels(messages, _messages, "message");
+  }
 
-  const auto& effects = engine::AudioEngine::getInstance()->playedEffects();
-  if (effects.size() < _sounds) _sounds = 0;
-  for (; _sounds < effects.size(); ++_sounds) print("sound " + effects[_sounds].file);
+  reportSounds();
 
   const auto& boxes = engine::Headless::messageBoxes();
   if (boxes.size() < _boxes) _boxes = 0;

@@ -1,14 +1,19 @@
 #pragma once
 // The runner's trace: after every frame it compares what a player would notice with the
-// previous frame and prints the differences, stamped with the virtual time and frame:
-// scene changes and transitions, labels appearing, changing or going away, messages in
-// the notification node, sounds played and message boxes, and whatever the application
-// linked into the runner adds (watched values, events). Main thread.
+// previous frame and prints the differences, each line stamped with the virtual time and frame:
+// scene changes and transitions, labels appearing, changing or going away, messages, message
+// boxes, and whatever the application linked into the runner adds (watched values, events,
+// notes such as the board after a move). Sounds are counted and summarised at the end, or
+// printed as they play when asked.
+//
+// Everything a frame prints comes in a fixed order (scene, labels in scene-graph order,
+// messages, sounds, message boxes, events and watches in the order they were added), so the
+// same seed and scenario give the same bytes. Main thread.
 
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,28 +35,35 @@ class Trace {
   // A source of events, asked after every frame for the lines that happened since.
   using Events = std::function<std::vector<std::string>()>;
   void addEvents(const Events& events);
+  // The application tells its messages itself (each once); the notification node is not read.
+  void setMessageSource(const Events& messages);
+  // Every sound as it plays, instead of the summary at the end.
+  void setShowSounds(bool show) { _showSounds = show; }
 
-  // A line of the scenario (or the runner itself), stamped with the current time.
+  // Lines of the scenario, the runner or the application, stamped with the current time.
   void note(const std::string& text);
+  void note(const std::vector<std::string>& lines);
+  // The end of the run: the summary of the sounds played, then `text`.
+  void finish(const std::string& text);
   // Lines printed so far.
   unsigned long linesPrinted() const { return _lines; }
 
-  // A short, stable name for a node's class ("MainScreen", "Scene(MainScreen)").
   // "[    1.500 s #00090] ": the virtual time and frame now, as every trace line starts.
   static std::string stamp();
+  // A short, stable name for a node's class ("MainScreen", "Scene(MainScreen)").
   static std::string className(const engine::Node* node);
   static std::string quote(const std::string& text);
 
  private:
-  struct LabelState {
-    std::string text;
-    bool seen = false;
-  };
+  // The labels a player can read, in scene-graph order, keyed by the node's order of arrival
+  // (unique among live nodes, and the same from run to run, unlike an address).
+  using Labels = std::vector<std::pair<unsigned long, std::string>>;
 
   void print(const std::string& text);
-  void scanLabels(engine::Node* root, std::map<const void*, std::string>* into);
-  void diffLabels(const std::map<const void*, std::string>& now, std::map<const void*, std::string>& before,
-                  const std::string& kind);
+  void catchUp();
+  void scanLabels(engine::Node* root, Labels* into);
+  void diffLabels(const Labels& now, Labels& before, const std::string& kind);
+  void reportSounds();
 
   std::ostream& _out;
   unsigned int _frame = 0;
@@ -59,9 +71,12 @@ class Trace {
   unsigned long _lines = 0;
   std::string _scene;
   std::string _transition;
-  std::map<const void*, std::string> _labels;
-  std::map<const void*, std::string> _messages;
+  Labels _labels;
+  Labels _messages;
+  Events _messageSource;
+  bool _showSounds = false;
   std::size_t _sounds = 0;
+  std::vector<std::pair<std::string, int>> _soundCounts;  // in the order first played
   std::size_t _boxes = 0;
   struct Watched {
     std::string name;

@@ -289,6 +289,10 @@ void StandIn::setRawAnswer(const std::string& path, const std::string& body) {
 void StandIn::clearRequestFailures() { Call().callVoid("clearRequestFailures", "()V"); }
 
 void StandIn::setTweetResult(int result) { Call().callVoid("setTweetResult", "(I)V", static_cast<jint>(result)); }
+int StandIn::requestCounter() { return Call().callInt("requestCounter", "()I"); }
+void StandIn::setRequestCounter(int counter) {
+  Call().callVoid("setRequestCounter", "(I)V", static_cast<jint>(counter));
+}
 
 void StandIn::setHoldTweets(bool hold) { Call().callVoid("setHoldTweets", "(Z)V", static_cast<jboolean>(hold)); }
 

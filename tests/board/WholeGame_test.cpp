@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "BoardSession.h"
+#include "Trace.h"
 #include "GameFixture.h"
 
 namespace boardtest {
@@ -176,12 +177,13 @@ TEST_F(SeededGame, RunnerSessionFromTheOptionsScenePrintsMovesLinesAndResult) {
   advance(1.2);
   tapItem(layerOf<LevelOptionSelection>()->playItem());
   std::ostringstream out;
+  runner::Trace trace(out);
   runner::BoardSessionReport report;
-  ASSERT_TRUE(runner::playBoardGame(out, 900, &report)) << out.str();
+  ASSERT_TRUE(runner::playBoardGame(trace, 900, &report)) << out.str();
   const std::string text = out.str();
   EXPECT_NE(text.find("game: 3 players, design Spiral"), std::string::npos) << text;
-  EXPECT_NE(text.find("You (Tester) places a chip on cell"), std::string::npos) << text;
-  EXPECT_NE(text.find("Computer 1 places a chip on cell"), std::string::npos) << text;
+  EXPECT_NE(text.find("You (Tester, a guest) places a chip on "), std::string::npos) << text;
+  EXPECT_NE(text.find("Computer 1 places a chip on "), std::string::npos) << text;
   EXPECT_NE(text.find("result: "), std::string::npos) << text;
   if (report.result != board::kNoMoreCards) {
     EXPECT_NE(text.find("line completed by"), std::string::npos) << text;

@@ -54,17 +54,17 @@ TEST_F(RunnerTraceTest, EachQueuedMessageIsPrintedOnceInOrder) {
   Notification::getInstance()->show("Lifes Is Full.", 2.0f, engine::Vec2(0, 0), NotificationAnchorTop);
   advance(8.0);
   const std::string out = printed();
-  const auto first = out.find("message queued \"Login first\" for 2.0 s");
-  const auto second = out.find("message queued \"Ask for a Life to Play\" for 2.0 s");
-  const auto third = out.find("message queued \"Lifes Is Full.\" for 2.0 s");
+  const auto first = out.find("message \"Login first\" (2.0 s)");
+  const auto second = out.find("message \"Ask for a Life to Play\" (2.0 s)");
+  const auto third = out.find("message \"Lifes Is Full.\" (2.0 s)");
   ASSERT_NE(first, std::string::npos) << out;
   ASSERT_NE(second, std::string::npos);
   ASSERT_NE(third, std::string::npos);
   EXPECT_LT(first, second);
   EXPECT_LT(second, third);
-  EXPECT_EQ(count("message queued"), 3);
-  // Shown once: as a new label, or as the text of a label in the place of the last one.
-  EXPECT_EQ(count("message \"Lifes Is Full.\" appears") + count("-> \"Lifes Is Full.\""), 1) << out;
+  EXPECT_EQ(count("message \""), 3);
+  // Once, when queued: not again when the box shows it or takes it away.
+  EXPECT_EQ(count("Lifes Is Full."), 1) << out;
 }
 
 TEST_F(RunnerTraceTest, TheEnterCommandMakesTheHubsSceneChanges) {

@@ -65,6 +65,9 @@ class StandIn {
   static void setRawAnswer(const std::string& path, const std::string& body);
   static void clearRequestFailures();
   static void setTweetResult(int result);
+  // The last request id handed out (ids count up from it; reset() starts them at 1000).
+  static int requestCounter();
+  static void setRequestCounter(int counter);
   static void setHoldTweets(bool hold);
   static std::string addAppRequest(const std::string& fromId, const std::string& toId, const std::string& message,
                                    const std::string& data);

@@ -244,6 +244,11 @@ public final class Network {
 
     public static void setTweetResult(int result) { tweetResult = result; }
 
+    /** The last request id handed out; a network kept across runs goes on from it. */
+    public static int requestCounter() { return requestIdCounter; }
+
+    public static void setRequestCounter(int counter) { requestIdCounter = counter; }
+
     public static void setHoldTweets(boolean hold) { holdTweets = hold; }
 
     /** Sends an app request from one account to another, as a friend's device would. */

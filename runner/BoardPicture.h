@@ -1,0 +1,27 @@
+#pragma once
+// The board as the trace shows it: a 10 by 10 grid, one cell a column, each cell its card in a
+// short form ("7C", "TH" for the ten of hearts, "JS", "**" on the corners), then the seat
+// number of the chip on it ("." while free) and "*" when the cell is part of a completed line.
+// Both game scenes (against the computer and online) print their board through these.
+// Card names come from the board layout resource, read once through the engine's files.
+
+#include <string>
+#include <vector>
+
+#include "board/BoardRules.h"
+#include "board/CardDraws.h"
+
+namespace runner {
+
+// "7C" for "Club_7"; "#N" when the layout has no name for the number.
+std::string shortCard(int card);
+// The cards of a hand, "7C JH 4S".
+std::string handText(const board::Hand& hand);
+// The grid: a header of column numbers, then ten rows led by the number of their first cell.
+// `seatColours[s]` is seat s's colour for s = 1..seats.
+std::vector<std::string> boardGrid(const board::BoardState& board, const board::Rgb* seatColours, int seats);
+// Four players play as two teams, seats 1 and 3 against 2 and 4: "teams: 1+3 (You, Computer 2)
+// against 2+4 (Computer 1, Computer 3)"; "" for fewer seats.
+std::string teamsText(const std::string* seatNames, int seats);
+
+}  // namespace runner

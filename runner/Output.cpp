@@ -1,0 +1,143 @@
+#include "Output.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace runner {
+
+namespace {
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+// Collects characters until a newline and writes the whole line at once.
+class Output::LineBuffer : public std::streambuf {
+ public:
+  explicit LineBuffer(int fd) : _fd(fd) {}
+  ~LineBuffer() override { flushPending(); }
+
+  void flushPending() {
+    if (!_pending.empty()) writeAll(_fd, _pending.data(), _pending.size());
+    _pending.clear();
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    _pending += traits_type::to_char_type(c);
+    if (c == '\n') flushPending();
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) overflow(traits_type::to_int_type(s[i]));
+    return n;
+  }
+  int sync() override {
+    // A line is only ever written whole; a partial one waits for its newline or close().
+    return 0;
+  }
+
+ private:
+  int _fd;
+  std::string _pending;
+};
+
+Output::Output() = default;
+
+Output::~Output() { close(); }
+
+bool Output::open(const std::string& tracePath, std::string* error) {
+  std::fflush(stdout);
+  std::cout.flush();
+  if (!tracePath.empty()) {
+    _traceFd = ::open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (_traceFd < 0) {
+      *error = "cannot write the trace to \"" + tracePath + "\": " + std::strerror(errno);
+      return false;
+    }
+  } else {
+    int pipeFds[2];
+    _traceFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    _savedStdout = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (_traceFd < 0 || _savedStdout < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+      *error = std::string("cannot keep the game's output apart: ") + std::strerror(errno);
+      return false;
+    }
+    ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::close(pipeFds[1]);
+    _gameRead = pipeFds[0];
+    _forwarder = std::thread([this] { forward(); });
+  }
+  _buffer = std::make_unique<LineBuffer>(_traceFd);
+  _stream = std::make_unique<std::ostream>(_buffer.get());
+  return true;
+}
+
+std::ostream& Output::trace() { return _stream ? *_stream : std::cout; }
+
+// The game's lines to standard error. A program started by the game may keep the pipe open after
+// we are done, so the end is told by close(), not by the pipe's end alone.
+void Output::forward() {
+  std::string pending;
+  char chunk[4096];
+  for (;;) {
+    pollfd p{_gameRead, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 50);
+    if (ready > 0) {
+      const ssize_t n = ::read(_gameRead, chunk, sizeof chunk);
+      if (n > 0) {
+        pending.append(chunk, static_cast<std::size_t>(n));
+        const std::size_t last = pending.rfind('\n');
+        if (last != std::string::npos) {
+          writeAll(STDERR_FILENO, pending.data(), last + 1);
+          pending.erase(0, last + 1);
+        }
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (ready < 0 && errno == EINTR) continue;
+    if (_stop.load()) break;
+  }
+  if (!pending.empty()) {
+    pending += '\n';
+    writeAll(STDERR_FILENO, pending.data(), pending.size());
+  }
+}
+
+void Output::close() {
+  if (_stream) _stream->flush();
+  if (_buffer) _buffer->flushPending();
+  if (_forwarder.joinable()) {
+    std::fflush(stdout);
+    std::cout.flush();
+    ::dup2(_savedStdout, STDOUT_FILENO);
+    _stop.store(true);
+    _forwarder.join();
+  }
+  _stream.reset();
+  _buffer.reset();
+  for (int* fd : {&_traceFd, &_savedStdout, &_gameRead}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+}  // namespace runner

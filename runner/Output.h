@@ -1,0 +1,45 @@
+#pragma once
+// Keeps the trace apart from what the game prints. The trace goes to a file when one is named,
+// else to the process's standard output; in that case the game's own standard output (its debug
+// prints, the Java side's System.out) is carried to standard error, whole lines at a time, so
+// that nothing cuts a trace line on a terminal either and `runner > trace.txt` holds the trace
+// alone. Opened once in main, before anything prints; closed before the process exits.
+
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <thread>
+
+namespace runner {
+
+class Output {
+ public:
+  Output();
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // `tracePath` empty: the trace on standard output. False, with `error` set, when the file
+  // cannot be written or the game's output cannot be re-routed.
+  bool open(const std::string& tracePath, std::string* error);
+  // Where the trace is written: each line reaches its file in one write.
+  std::ostream& trace();
+  // Flushes both, ends the game's last line and gives standard output back.
+  void close();
+
+ private:
+  class LineBuffer;
+  void forward();
+
+  std::unique_ptr<LineBuffer> _buffer;
+  std::unique_ptr<std::ostream> _stream;
+  int _traceFd = -1;
+  int _savedStdout = -1;
+  int _gameRead = -1;
+  std::atomic<bool> _stop{false};
+  std::thread _forwarder;
+};
+
+}  // namespace runner

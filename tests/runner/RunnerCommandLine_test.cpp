@@ -1,0 +1,199 @@
+// The runner as a user starts it: bad input is refused with a clear error and a non-zero exit,
+// before anything starts and without leaving a temporary folder; a kept writable folder serves a
+// second run; --help lists every scenario command.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#ifndef TESSAROO_RUNNER
+#define TESSAROO_RUNNER ""
+#endif
+
+namespace {
+
+using tessaroo::testing::ChildProcess;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;  // the trace (standard output)
+  std::string err;  // errors and the game's own prints
+};
+
+class RunnerCommandLine : public ::testing::Test {
+ protected:
+  // Writes a scenario into the scratch folder and returns its path.
+  std::string scenario(const std::string& text, const std::string& name = "scenario.txt") {
+    const std::string path = _scratch.file(name);
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // Runs the runner with its temporary folder in a folder of its own, which must be empty again
+  // afterwards. Bounded: a run that hangs is killed after a minute.
+  Outcome run(const std::vector<std::string>& args) {
+    ChildProcess child;
+    ChildProcess::Options options;
+    options.argv = {TESSAROO_RUNNER};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.environment = {"TMPDIR=" + _tmp.path()};
+    options.logPath = _scratch.file("stderr.txt");
+    std::filesystem::remove(options.logPath);
+    Outcome o;
+    std::string error;
+    if (child.spawn(options, &error) != ChildProcess::Spawn::kStarted) {
+      ADD_FAILURE() << error;
+      return o;
+    }
+    child.closeStdin();
+    std::string line;
+    const auto deadline = tessaroo::testing::deadlineAfter(60);
+    for (;;) {
+      const ChildProcess::Read read = child.readLine(line, deadline);
+      if (read == ChildProcess::Read::kTimedOut) {
+        ADD_FAILURE() << "the runner did not finish";
+        child.kill();
+        return o;
+      }
+      o.out += line + "\n";
+      if (read == ChildProcess::Read::kClosed) break;
+    }
+    if (!child.waitExit(60)) {
+      ADD_FAILURE() << "the runner did not exit";
+      return o;
+    }
+    o.exitCode = WIFEXITED(child.exitStatus()) ? WEXITSTATUS(child.exitStatus()) : -1;
+    std::ifstream in(options.logPath);
+    std::ostringstream err;
+    err << in.rdbuf();
+    o.err = err.str();
+    EXPECT_TRUE(std::filesystem::is_empty(_tmp.path())) << "a temporary folder was left behind";
+    return o;
+  }
+
+  testsupport::TempDir _scratch{"runner-test"};
+  testsupport::TempDir _tmp{"runner-tmp"};
+};
+
+TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the scenario file written from `text`
+    const char* text;
+    const char* error;  // on standard error
+  };
+  const Case cases[] = {
+      {"a seed that is not a number", {"--seed", "soon"}, nullptr, "--seed needs a number from 0 to 4294967295"},
+      {"a negative seed", {"--seed", "-1"}, nullptr, "--seed needs a number from 0 to 4294967295"},
+      {"a seed past 32 bits", {"--seed", "4294967297"}, nullptr, "--seed needs a number from 0 to 4294967295"},
+      {"a seed with a tail", {"--seed", "12abc"}, nullptr, "--seed needs a number"},
+      {"a seed without a value", {"--seed"}, nullptr, "--seed needs a value"},
+      {"no frames", {"--frames-per-second", "0"}, nullptr, "--frames-per-second needs 1 to 1000"},
+      {"a window without a height", {"--window", "768"}, nullptr, "--window needs WxH"},
+      {"an unknown option", {"--fast"}, nullptr, "unknown option --fast"},
+      {"two scenarios", {"@", "@"}, "wait 1\n", "more than one scenario file"},
+      {"a missing scenario", {"no-such-scenario.txt"}, nullptr, "cannot read the scenario \"no-such-scenario.txt\": no such file"},
+      {"a folder as the scenario", {"/"}, nullptr, "\"/\" is a folder, not a scenario file"},
+      {"an unknown command", {"@"}, "wait 1\n\n# a comment\ndance\n", "scenario.txt:4: unknown command \"dance\""},
+      {"an unclosed quote", {"@"}, "tap-text \"Play\n", "scenario.txt:1: unclosed quote"},
+      {"an empty node name", {"@"}, "wait 1\ntap-node \"\"\n", "scenario.txt:2: tap-node needs a NAME"},
+      {"an empty label text", {"@"}, "tap-text \"\"\n", "scenario.txt:1: tap-text needs a \"TEXT\""},
+      {"a tap without Y", {"@"}, "tap 100\n", "scenario.txt:1: tap needs X Y"},
+      {"a tap with a stray word", {"@"}, "tap 100 200 thrice\n", "scenario.txt:1: tap needs X Y [twice]"},
+      {"a wait that is not a number", {"@"}, "wait soon\n", "scenario.txt:1: wait needs SECONDS"},
+      {"a negative wait", {"@"}, "wait -1\n", "scenario.txt:1: wait needs SECONDS"},
+      {"a scroll without its distance", {"@"}, "scroll 100 200\n", "scenario.txt:1: scroll needs X Y DY"},
+      {"back with an argument", {"@"}, "back twice\n", "scenario.txt:1: back takes no argument"},
+      {"a game limit that is not a number", {"@"}, "play-game soon\n", "scenario.txt:1: play-game needs SECONDS"},
+      {"an unknown friend", {"@"}, "friend-gift Zed\n", "scenario.txt:1: no account named \"Zed\""},
+      {"an unknown scene", {"@"}, "enter nowhere\n", "scenario.txt:1: enter needs one scene"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "@" ? scenario(c.text) : a);
+    const Outcome o = run(args);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("error:"), o.err.rfind("error:")) << "one error, said once:\n" << o.err;
+    EXPECT_EQ(o.out, "\n") << "nothing played";
+  }
+}
+
+TEST_F(RunnerCommandLine, PlaysTheSeedItPrintsAndAcceptsTrailingComments) {
+  const Outcome o = run({scenario("wait 0.5   # half a second\ntap-text \"Play\" twice # a double tap\nwait 0.1\n"),
+                         "--seed", "4294967295"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("tessaroo-runner: seed 4294967295,"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("> wait 0.5\n"), std::string::npos) << "the comment is not part of the step:\n" << o.out;
+  EXPECT_NE(o.out.find("> tap-text \"Play\" twice\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("scenario done"), std::string::npos) << o.out;
+}
+
+TEST_F(RunnerCommandLine, AStepThatFailsWhilePlayingNamesItsLine) {
+  const Outcome o = run({scenario("wait 0.1\ntap-text \"No such button\"\n")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("scenario.txt:2: no visible label reads \"No such button\""), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("error: "), std::string::npos) << "the trace ends with the error:\n" << o.out;
+}
+
+// The stamp's virtual time of the first trace line holding `text`, -1 when there is none.
+double stampOf(const std::string& trace, const std::string& text) {
+  const std::size_t at = trace.find(text);
+  if (at == std::string::npos) return -1;
+  const std::size_t start = trace.rfind("\n[", at);
+  return std::stod(trace.substr(start == std::string::npos ? 1 : start + 2));
+}
+
+TEST_F(RunnerCommandLine, AGameLimitCountsVirtualSecondsAtAnyFrameRate) {
+  const std::string game = scenario("wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
+                                    "tap 658 160\nwait 1.5\nplay-game 3\n");
+  for (const char* fps : {"30", "60", "120"}) {
+    SCOPED_TRACE(fps);
+    const Outcome o = run({game, "--frames-per-second", fps});
+    EXPECT_EQ(o.exitCode, 1);
+    const double start = stampOf(o.out, "> play-game 3");
+    const double end = stampOf(o.out, "the game did not end within 3 s");
+    ASSERT_GE(start, 0) << o.out;
+    ASSERT_GE(end, 0) << o.out;
+    EXPECT_NEAR(end - start, 3.0, 0.05) << o.out;
+  }
+}
+
+TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
+  const Outcome o = run({"--help"});
+  EXPECT_EQ(o.exitCode, 0);
+  for (const char* command : {"tap X Y", "tap-node NAME", "tap-text \"TEXT\"", "scroll X Y DY", "back", "wait SECONDS",
+                              "type \"TEXT\"", "enter ", "play-game", "friend-gift NAME", "friend-ask NAME",
+                              "login-as NAME", "dialog send", "stored-lives N", "stored-claims N", "login accept"}) {
+    EXPECT_NE(o.out.find("\n  " + std::string(command)), std::string::npos) << command << "\n" << o.out;
+  }
+  for (const char* option : {"--seed N", "--frames-per-second F", "--writable DIR", "--trace FILE", "--sounds"}) {
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  }
+}
+
+// The stand-in network goes on with new request ids, so a gift sent in the second run is not
+// mistaken for the one claimed in the first (whose id the lives file keeps).
+TEST_F(RunnerCommandLine, AKeptWritableFolderServesASecondRun) {
+  testsupport::TempDir device("runner-device");
+  const std::string claim = scenario(
+      "wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"LOG IN WITH FACEBOOK \"\nwait 1\nfriend-gift Ben\n"
+      "tap-text \"View Request\"\nwait 1.5\ntap-text \"Ben Okri gave you a Life\"\nwait 0.5\n");
+  const Outcome first = run({claim, "--writable", device.path()});
+  ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
+  EXPECT_NE(first.out.find("lives stored 6"), std::string::npos) << first.out;
+  const Outcome second = run({claim, "--writable", device.path()});
+  ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
+  EXPECT_NE(second.out.find("lives stored 6\n"), std::string::npos) << "the first run's life was kept:\n" << second.out;
+  EXPECT_NE(second.out.find("lives stored 7\n"), std::string::npos) << "the new gift was claimed:\n" << second.out;
+}
+
+}  // namespace
