@@ -1,6 +1,9 @@
 // From a connection to a full table: creating, matching or joining a table, agreeing on the seats
 // and the board design through room and user custom data, polling until the table is full.
+#include <algorithm>
+
 #include "PlayWithMultiPlayer.h"
+#include "online/ClientHandover.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
@@ -8,13 +11,17 @@ using namespace engine;
 // [SECTION] Connection results
 
 void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
+  // The outcome of an attempt that a scene started before it left is not this scene's connection.
+  if (online::takeHandoverOutcome(result)) return;
   switch (result) {
     case Cloud::ResultCode::success:
       unscheduleRecover();
+      HadConnection = true;
       break;
     case Cloud::ResultCode::success_recovered:
       unscheduleRecover();
       removeStartGameLayer();
+      flushOutbox();
       return;
     case Cloud::ResultCode::connection_error_recoverable:
       scheduleRecover();
@@ -22,6 +29,12 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
     default:
       unscheduleRecover();
       log("PlayWithMultiPlayer: connect result %d (reason %d)", result, reasonCode);
+      // This scene's first connect refused while the client was busy: connect once it is free.
+      if (result == Cloud::ResultCode::bad_request && !playerName.empty() && !HadConnection && !playAreaCreated &&
+          !isScheduled("connectWhenFree")) {
+        --ConnectWaits;
+        if (ConnectWaits > 0) schedule([this](float dt) { connectWhenFree(dt); }, kClientCheckInterval, "connectWhenFree");
+      }
       return;
   }
   Cloud::Client* c = client();
@@ -155,43 +168,133 @@ void PlayWithMultiPlayer::onGetLiveRoomInfoDone(Cloud::liveroom_struct room) {
   for (const std::string& user : room.users) {
     if (user != strUserId && c) c->getLiveUserInfo(user);
   }
-  if (setup && static_cast<int>(room.users.size()) == TotalNoOfPlayers) {
-    unschedule("checkUserJoin");
-    PollScheduled = false;
-    if (!StartPending) {
-      StartPending = true;
-      scheduleOnce([this](float dt) { startPlayArea(dt); }, kStartDelay, "startPlayArea");
+  // A user who has left holds no seat any more.
+  TableUsers = room.users;
+  for (int s = 1; s <= board::kMaxPlayers; ++s) {
+    if (s == mySeat || seatUserIds[s].empty()) continue;
+    bool present = false;
+    for (const std::string& user : TableUsers) present = present || user == seatUserIds[s];
+    if (!present) {
+      SeatClaims.erase(seatUserIds[s]);
+      seatUserIds[s].clear();
+      seatNames[s].clear();
     }
+  }
+  TableFull = setup && static_cast<int>(room.users.size()) == TotalNoOfPlayers;
+  if (TableFull && seatsHeld()) {
+    startWhenSeated();
     return;
   }
-  // An automatch joiner polls like a listed joiner, so it also starts at a table of three or four.
-  if (connectPurpose == kPurposeListed || !roomCreated) {
-    if (connectPurpose == kPurposeListed && !waitingShown) {
-      showReconnectingLayer("Waiting For User To Join.");
-      waitingShown = true;
+  // An automatch joiner polls like a listed joiner, so it also starts at a table of three or four;
+  // a full table whose seats are not yet settled is polled until they are.
+  if (connectPurpose == kPurposeListed && !waitingShown) {
+    showReconnectingLayer("Waiting For User To Join.");
+    waitingShown = true;
+  }
+  if (!PollScheduled && (connectPurpose == kPurposeListed || !roomCreated || TableFull)) {
+    PollScheduled = true;
+    schedule([this](float dt) { checkUserJoin(dt); }, kPollInterval, "checkUserJoin");
+  }
+}
+
+// Play starts only when seats 1..N are each held by exactly one user of the table.
+bool PlayWithMultiPlayer::seatsHeld() const {
+  if (TotalNoOfPlayers < 2 || TotalNoOfPlayers > board::kMaxPlayers) return false;
+  if (mySeat < 1 || mySeat > TotalNoOfPlayers) return false;
+  std::set<std::string> holders;
+  for (int s = 1; s <= TotalNoOfPlayers; ++s) {
+    const std::string& user = seatUserIds[s];
+    bool present = user == strUserId;
+    for (const std::string& u : TableUsers) present = present || u == user;
+    if (user.empty() || !present || !holders.insert(user).second) return false;
+  }
+  return static_cast<int>(holders.size()) == static_cast<int>(TableUsers.size());
+}
+
+void PlayWithMultiPlayer::startWhenSeated() {
+  unschedule("checkUserJoin");
+  PollScheduled = false;
+  if (!StartPending) {
+    StartPending = true;
+    scheduleOnce([this](float dt) { startPlayArea(dt); }, kStartDelay, "startPlayArea");
+  }
+}
+
+// The lowest seat from 2 (1 is the leader's) that none of these users' seat data claims; 0 when
+// every seat up to `seats` is claimed.
+int PlayWithMultiPlayer::lowestUnclaimedSeat(const std::vector<std::string>& users, int seats) const {
+  for (int s = 2; s <= seats && s <= board::kMaxPlayers; ++s) {
+    bool claimed = false;
+    for (const std::string& user : users) {
+      auto it = SeatClaims.find(user);
+      claimed = claimed || (it != SeatClaims.end() && it->second == s);
     }
-    if (!PollScheduled) {
-      PollScheduled = true;
-      schedule([this](float dt) { checkUserJoin(dt); }, kPollInterval, "checkUserJoin");
+    if (!claimed) return s;
+  }
+  return 0;
+}
+
+// A peer's seat data before play: it takes a free seat, or moves its user to one. It never takes
+// this player's seat or a seat another user holds. When two joiners claim one seat, the user whose
+// name sorts later moves on to the lowest free seat, so both devices settle the same way.
+void PlayWithMultiPlayer::storeSeatInfo(const std::string& user, const std::string& customData) {
+  int seat = 0;
+  std::string name;
+  if (!online::readSeatInfo(customData, seat, name)) {
+    log("PlayWithMultiPlayer: seat data of a user not usable");
+    return;
+  }
+  SeatClaims[user] = seat;
+  const bool atThisTable = std::find(TableUsers.begin(), TableUsers.end(), user) != TableUsers.end();
+  if (seat == mySeat && mySeat != 1 && atThisTable && strUserId > user && !playAreaCreated) {
+    std::vector<std::string> claimants{user};
+    for (const std::string& u : TableUsers) {
+      if (u != strUserId) claimants.push_back(u);
+    }
+    const int free = lowestUnclaimedSeat(claimants, TotalNoOfPlayers);
+    if (free != 0) {
+      log("PlayWithMultiPlayer: seat %d claimed by %s as well, moving to seat %d", seat, user.c_str(), free);
+      seatUserIds[mySeat].clear();
+      seatNames[mySeat].clear();
+      takeSeat(free);
+      writeMySeatInfo(free);
     }
   }
+  if (seat == mySeat) {
+    log("PlayWithMultiPlayer: refused seat data of %s for this player's seat %d", user.c_str(), seat);
+    return;
+  }
+  if (!seatUserIds[seat].empty() && seatUserIds[seat] != user) {
+    log("PlayWithMultiPlayer: refused seat data of %s for seat %d, held by another user", user.c_str(), seat);
+    return;
+  }
+  for (int s = 1; s <= board::kMaxPlayers; ++s) {
+    if (s != seat && s != mySeat && seatUserIds[s] == user) {
+      seatUserIds[s].clear();
+      seatNames[s].clear();
+    }
+  }
+  seatNames[seat] = name;
+  seatUserIds[seat] = user;
+  if (TableFull && seatsHeld()) startWhenSeated();
 }
 
 void PlayWithMultiPlayer::onGetLiveUserInfoDone(Cloud::liveuser_struct user) {
   if (user.result != Cloud::ResultCode::success) return;
   const bool tableMode = OnlineGameType == 2 || OnlineGameType == 3;
   if (tableMode || joinedFromList) {
-    if (tableMode && user.name == strUserId) return;
-    int seat = 0;
-    std::string name;
-    if (!online::readSeatInfo(user.customData, seat, name)) {
-      log("PlayWithMultiPlayer: seat data of a user not usable");
+    // This player's own seat is set by this device alone, and the seats are frozen once play starts.
+    if (user.name == strUserId) return;
+    if (playAreaCreated) {
+      log("PlayWithMultiPlayer: seat data after the start ignored");
       return;
     }
-    seatNames[seat] = name;
-    seatUserIds[seat] = user.name;
+    storeSeatInfo(user.name, user.customData);
     return;
   }
+  int claimed = 0;
+  std::string ignored;
+  if (online::readSeatInfo(user.customData, claimed, ignored)) SeatClaims[user.name] = claimed;
   if (!browsing || !roomListView || !roomListMenu || !roomListView->isVisible()) return;
   const std::string shown = online::textAfter(user.customData, 'u');
   for (Node* row : roomListMenu->getChildren()) {
@@ -210,6 +313,15 @@ void PlayWithMultiPlayer::onGetLiveUserInfoDone(Cloud::liveuser_struct user) {
 void PlayWithMultiPlayer::startPlayArea(float) {
   StartPending = false;
   if (playAreaCreated) return;
+  // The seats may have changed since the start was scheduled (a user left or moved).
+  if (!seatsHeld()) {
+    log("PlayWithMultiPlayer: start put off, the seats are not settled");
+    if (!PollScheduled) {
+      PollScheduled = true;
+      schedule([this](float dt) { checkUserJoin(dt); }, kPollInterval, "checkUserJoin");
+    }
+    return;
+  }
   removeStartGameLayer();
   SetPlayerInfo();
   if (currentSeat == mySeat) {
@@ -220,6 +332,7 @@ void PlayWithMultiPlayer::startPlayArea(float) {
   CreatePlayArea();
   if (currentSeat == mySeat) setTouchEnabled(true);
   UiEnable();
+  replayEarlyMessages();
 }
 
 void PlayWithMultiPlayer::startGame() {}

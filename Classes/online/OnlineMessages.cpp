@@ -12,8 +12,20 @@ using namespace engine;
 void PlayWithMultiPlayer::sendText(const std::string& text) {
   Cloud::Client* c = client();
   if (!c) return;
+  // The client refuses a text while not connected; it waits here, in order, for the recovery.
+  if (!clientConnected()) {
+    log("PlayWithMultiPlayer: kept a message until the connection is back");
+    Outbox.push_back(text);
+    return;
+  }
   c->initUDP();
   c->sendChat(text);
+}
+
+void PlayWithMultiPlayer::flushOutbox() {
+  std::vector<std::string> waiting;
+  waiting.swap(Outbox);
+  for (const std::string& text : waiting) sendText(text);
 }
 
 void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
@@ -41,13 +53,38 @@ int PlayWithMultiPlayer::seatOfUser(const std::string& user) const {
   return 0;
 }
 
+namespace {
+// Queued messages before the board exists: more than the longest start could bring is refused.
+constexpr std::size_t kMaxEarlyMessages = 64;
+}  // namespace
+
 void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
   std::printf("\nonChatReceived..");
-  if (mySeat >= 1 && mySeat <= board::kMaxPlayers && chat.sender == seatUserIds[mySeat]) return;
+  // The own user name, not the seat table: seat data from peers never decides what is mine.
+  if (!playerName.empty() && chat.sender == playerName) return;
   if (chat.chat.size() > online::kMaxMessageBytes) {
     log("PlayWithMultiPlayer: refused a message of %zu bytes", chat.chat.size());
     return;
   }
+  if (!playAreaCreated) {
+    // Seat 1 may move before this device has built its board: keep the message for then.
+    if (EarlyMessages.size() >= kMaxEarlyMessages) {
+      log("PlayWithMultiPlayer: refused a message before the start (too many)");
+      return;
+    }
+    EarlyMessages.push_back(chat);
+    return;
+  }
+  applyMessage(chat);
+}
+
+void PlayWithMultiPlayer::replayEarlyMessages() {
+  std::vector<Cloud::chat_struct> early;
+  early.swap(EarlyMessages);
+  for (const Cloud::chat_struct& chat : early) applyMessage(chat);
+}
+
+void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
   const int senderSeat = seatOfUser(chat.sender);
   if (senderSeat == 0) {
     log("PlayWithMultiPlayer: refused a message from a user not at this table");
@@ -56,9 +93,16 @@ void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
   std::printf("\nNormal Chat = %s", chat.chat.substr(0, 1).c_str());
   const online::Message m = online::decodeMessage(chat.chat);
   switch (m.kind) {
-    case online::MessageKind::ChatLine:
-      appendChatLine(m.line, 10 * shell::heightRatio());
+    case online::MessageKind::ChatLine: {
+      // A line speaks in its sender's own name only, and stays one line of the log.
+      const std::string prefix = seatNames[senderSeat] + " : ";
+      if (m.line.compare(0, prefix.size(), prefix) != 0) {
+        log("PlayWithMultiPlayer: refused a chat line not in its sender's name");
+        return;
+      }
+      appendChatLine(online::oneLine(m.line), 10 * shell::heightRatio());
       return;
+    }
     case online::MessageKind::CardInfo: {
       std::printf("\nNormal Chat Send Card Info");
       const int seats = seatCount > 0 ? seatCount : board::kMaxPlayers;
@@ -75,8 +119,8 @@ void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
     case online::MessageKind::PlayerMove: {
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
-      // Only the user at the seat whose turn it is may move, and only once play has started.
-      if (!BoardReady || gameOver || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
+      // Only the user at the seat whose turn it is may move, and only while the game runs.
+      if (!BoardReady || gameOver || gameResult != 0 || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
           m.seat != currentSeat || !typeFits || !cellFits) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;

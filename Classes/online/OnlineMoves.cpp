@@ -69,6 +69,8 @@ void PlayWithMultiPlayer::ChangeCard(int slot) {
 // [SECTION] Turns
 
 void PlayWithMultiPlayer::ChangePlayerTurn() {
+  // From the result on the turn stays where it is.
+  if (gameOver || gameResult != 0) return;
   currentSeat = board::nextSeat(currentSeat, seatCount);
   if (currentSeat == mySeat) {
     turnLabel->setString("Your Turn.");
@@ -105,14 +107,25 @@ void PlayWithMultiPlayer::updateEnemyStatus(int seat, int, int cell, int type) {
   } else if (type == online::kMoveDiscard && cell == 0) {
     ChangePlayerTurn();
   } else {
-    log("PlayWithMultiPlayer: move does not fit the board (seat %d, cell %d, type %d)", seat, cell, type);
+    log("PlayWithMultiPlayer: refused a move that does not fit the board (seat %d, cell %d, type %d)", seat, cell, type);
   }
 }
 
 // [SECTION] Touch play
 
+bool PlayWithMultiPlayer::clientConnected() const {
+  const Cloud::Client* c = client();
+  return c != nullptr && c->getState() == Cloud::ConnectionState::connected;
+}
+
+bool PlayWithMultiPlayer::touchAllowed() const {
+  // A move made while it cannot reach the others, or while one of them is away, parts the boards.
+  return BoardReady && currentSeat == mySeat && !gameOver && gameResult == 0 && clientConnected() &&
+         PausedUsers.empty();
+}
+
 void PlayWithMultiPlayer::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-  if (touches.empty() || !BoardReady || currentSeat != mySeat) return;
+  if (touches.empty() || !touchAllowed()) return;
   const Vec2 location = touches.front()->getLocation();
   handPass(location);
   if (selectedSlot == 0 || !hand[selectedSlot]) return;

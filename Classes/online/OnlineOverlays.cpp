@@ -51,7 +51,11 @@ void PlayWithMultiPlayer::recover(float) {
 }
 
 void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
+  PausedUsers.insert(user);
   showReconnectingLayer("Waiting for " + user + " response...");
 }
 
-void PlayWithMultiPlayer::onUserResumed(std::string, std::string, bool) { removeStartGameLayer(); }
+void PlayWithMultiPlayer::onUserResumed(std::string user, std::string, bool) {
+  PausedUsers.erase(user);
+  removeStartGameLayer();
+}

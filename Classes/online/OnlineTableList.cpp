@@ -1,8 +1,10 @@
 // Browse mode: the open tables as rows to pick from, or a button that leads to table creation.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
+#include "ClientHandover.h"
 #include "CreateRoomOption.h"
 #include "PlayWithMultiPlayer.h"
 #include "shell/GameGlobals.h"
@@ -95,6 +97,9 @@ void PlayWithMultiPlayer::buildTableRow(const Cloud::liveroom_struct& answer) {
   addText("Room : " + answer.room.name + " (" + answer.room.roomId + ")", Vec2(60, h - 45), 0, "");
 
   const int users = static_cast<int>(answer.users.size());
+  std::vector<std::string>& listed = RowUsers[row->getTag()];
+  listed.assign(answer.users.begin(), answer.users.begin() + std::min(users, board::kMaxPlayers));
+  RowCapacity[row->getTag()] = capacity;
   Cloud::Client* c = client();
   for (int n = 1; n <= users && n <= board::kMaxPlayers; ++n) {
     anyTableListed = true;
@@ -119,9 +124,12 @@ void PlayWithMultiPlayer::buildTableRow(const Cloud::liveroom_struct& answer) {
 void PlayWithMultiPlayer::reJoinRoom(Ref* sender) {
   MenuItem* row = dynamic_cast<MenuItem*>(sender);
   if (!row) return;
-  const int seat = static_cast<int>(reinterpret_cast<std::intptr_t>(row->getUserData()));
+  const int next = static_cast<int>(reinterpret_cast<std::intptr_t>(row->getUserData()));
+  // The lowest seat that no listed user's seat data claims: with seats 1 and 3 held, seat 2, not
+  // "users + 1" again.
+  const int seat = lowestUnclaimedSeat(RowUsers[row->getTag()], std::min(RowCapacity[row->getTag()], board::kMaxPlayers));
   // Seats beyond the fourth do not exist at this table; a row with no valid id cannot be joined.
-  if (seat < 2 || seat > board::kMaxPlayers || row->getTag() <= 0) {
+  if (next < 2 || next > board::kMaxPlayers || seat < 2 || row->getTag() <= 0) {
     log("PlayWithMultiPlayer: table row not joinable");
     return;
   }
@@ -136,7 +144,7 @@ void PlayWithMultiPlayer::reJoinRoom(Ref* sender) {
 
 void PlayWithMultiPlayer::CreateGame(Ref*) {
   if (_frame.hasLeft()) return;
-  if (Cloud::Client* c = client()) c->disconnect();
+  online::leaveClient();
   OnlineGameType = 2;
   _frame.leaveTo(CreateRoomOption::createScene(), shell::Slide::FromBottom);
 }

@@ -62,7 +62,8 @@ Message decodeMessage(const std::string& text) {
     }
     m.cards = splitCardList(list);
     m.cardsValid = static_cast<int>(m.cards.size()) <= kMaxListedCards;
-    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 1 && c <= 52;
+    // An empty piece reads 0, as a slot without a card.
+    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 0 && c <= 52;
   } else {
     m.kind = MessageKind::PlayerMove;
     m.seat = numberAfter(text, 'c');
@@ -85,6 +86,14 @@ std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
 }
 
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
+
+std::string oneLine(const std::string& line) {
+  std::string out = line;
+  for (char& ch : out) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+  }
+  return out;
+}
 
 std::string writeTableSetup(int design, int players) {
   return "b" + std::to_string(design) + "u" + std::to_string(players);

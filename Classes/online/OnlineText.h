@@ -35,7 +35,7 @@ struct Message {
   int type = 0;  // PlayerMove only
   std::string line;        // ChatLine: the shown line
   std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
-  bool cardsValid = true;  // CardInfo: every entry is a card number 1..52 and they are few enough
+  bool cardsValid = true;  // CardInfo: every entry is 0..52 (0 an empty piece) and they are few enough
 };
 
 // Decodes a received text by its first character ("m", "z", anything else a move).
@@ -48,6 +48,10 @@ std::string encodeChatLine(int seat, const std::string& line);
 // A CardInfo list split as a reader of comma-terminated entries does: a trailing comma gives no
 // last entry, two commas in a row an empty one (read as 0).
 std::vector<int> splitCardList(const std::string& list);
+
+// A received chat line as one line of the log: control characters (line breaks included) become
+// blanks, so a peer cannot start further log lines of its own.
+std::string oneLine(const std::string& line);
 
 // TableSetup. read* is true only for design 1..2 and players 2..4.
 std::string writeTableSetup(int design, int players);

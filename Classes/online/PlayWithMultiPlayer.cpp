@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "online/ClientHandover.h"
 #include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelScreen.h"
@@ -53,7 +54,7 @@ PlayWithMultiPlayer::~PlayWithMultiPlayer() {
   if (registeredScene != this) return;
   registeredScene = nullptr;
   if (Cloud::Client* c = Cloud::Client::getInstance()) {
-    c->setConnectionRequestListener(nullptr);
+    c->setConnectionRequestListener(online::handoverPending() ? online::handoverListener() : nullptr);
     c->setNotificationListener(nullptr);
     c->setRoomRequestListener(nullptr);
     c->setZoneRequestListener(nullptr);
@@ -123,6 +124,32 @@ void PlayWithMultiPlayer::update(float) {}
 
 Cloud::Client* PlayWithMultiPlayer::client() const { return Cloud::Client::getInstance(); }
 
+// Connects as soon as the client is free: an earlier scene may have left it connected or with an
+// attempt still running, and `connect` would then be refused with no answer to wait for. The
+// checks are counted over the scene's life, so a client that never frees ends them with a message.
+void PlayWithMultiPlayer::connectWhenFree(float) {
+  Cloud::Client* c = client();
+  if (!c) return;
+  if (!online::handoverPending()) {
+    if (c->getState() == Cloud::ConnectionState::connected) c->disconnect();
+    if (c->getState() == Cloud::ConnectionState::disconnected) {
+      unschedule("connectWhenFree");
+      c->connect(playerName);
+      return;
+    }
+  }
+  if (ConnectWaits <= 0) {
+    unschedule("connectWhenFree");
+    log("PlayWithMultiPlayer: the client did not become free");
+    showReconnectingLayer("No connection to the game service.");
+    return;
+  }
+  --ConnectWaits;
+  if (!isScheduled("connectWhenFree")) {
+    schedule([this](float dt) { connectWhenFree(dt); }, kClientCheckInterval, "connectWhenFree");
+  }
+}
+
 // [SECTION] Connect step (the client set-up belongs to the scene's first connect)
 
 void PlayWithMultiPlayer::showStartGameLayer() {
@@ -166,9 +193,9 @@ void PlayWithMultiPlayer::showStartGameLayer() {
     }
     playerName = genRandom();
     connectPurpose = purpose;
-    if (c) c->connect(playerName);
-  } else if (Cloud::Client* c = client()) {
-    c->connect(playerName);
+    if (c) connectWhenFree(0);
+  } else if (client()) {
+    connectWhenFree(0);
   }
 
   if (!tableMode && roomListView && overlay) {
@@ -185,7 +212,7 @@ void PlayWithMultiPlayer::showStartGameLayer() {
 
 void PlayWithMultiPlayer::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
   if (!_frame.isBackKeyRelease(keyCode)) return;
-  if (Cloud::Client* c = client()) c->disconnect();
+  online::leaveClient();
   _frame.leaveTo(shell::createOnlineMenuScene(), shell::Slide::FromTop);
 }
 
@@ -206,7 +233,7 @@ void PlayWithMultiPlayer::menuLevel(Ref* sender) {
 void PlayWithMultiPlayer::goToLevel(float) {
   if (Cloud::Client* c = client()) {
     c->leaveRoom(strRoomId);
-    c->disconnect();
+    online::leaveClient();
   }
   if (menuAction == 0) return;
   if (_frame.runLeaveGuard()) return;

@@ -10,6 +10,8 @@
 // (waiting and reconnecting overlays), OnlineMessages.cpp (game messages, chat panel),
 // OnlineMoves.cpp (touch play, draws, turns), OnlineResult.cpp (line check, result popup).
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,9 @@ class PlayWithMultiPlayer : public engine::Layer,
   static constexpr float kDustbinRestX = 850.0f;
   static constexpr float kDustbinShownX = 550.0f;
   static constexpr float kDustbinY = 700.0f;
+  // Checks, every quarter second, for a client that an earlier scene left connected or connecting.
+  static constexpr float kClientCheckInterval = 0.25f;
+  static constexpr int kClientChecks = 60;
 
  protected:
   PlayWithMultiPlayer();
@@ -220,6 +225,9 @@ class PlayWithMultiPlayer : public engine::Layer,
 
   // Messages.
   void sendText(const std::string& text);
+  void flushOutbox();
+  void applyMessage(const Cloud::chat_struct& chat);
+  void replayEarlyMessages();
   void appendChatLine(const std::string& line, float margin);
   void buildChatPanel();
   // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
@@ -229,8 +237,18 @@ class PlayWithMultiPlayer : public engine::Layer,
   void showCreateTableButton();
   void buildTableRow(const Cloud::liveroom_struct& room);
 
+  // Touch play is open only on this seat's turn, before a result, while the client is connected
+  // and no seat is paused.
+  bool touchAllowed() const;
+  bool clientConnected() const;
+
   // Connecting.
   Cloud::Client* client() const;
+  void connectWhenFree(float dt);
+  void storeSeatInfo(const std::string& user, const std::string& customData);
+  int lowestUnclaimedSeat(const std::vector<std::string>& users, int seats) const;
+  bool seatsHeld() const;
+  void startWhenSeated();
   void foundTable(bool afterFailedJoin);
   void writeMySeatInfo(int seat);
   void takeSeat(int seat);
@@ -247,4 +265,20 @@ class PlayWithMultiPlayer : public engine::Layer,
   bool PollScheduled = false;
   bool CreateButtonShown = false;
   std::vector<StartGameLayer*> Overlays;  // shown, oldest first; `overlay` is the last
+  // Moves and hands that arrived before the board existed, applied in order once it does.
+  std::vector<Cloud::chat_struct> EarlyMessages;
+  // Texts the client could not send while not connected, sent in order after the recovery.
+  std::vector<std::string> Outbox;
+  std::set<std::string> PausedUsers;
+  // The table's users in its last live answer, and whether they filled it.
+  std::vector<std::string> TableUsers;
+  bool TableFull = false;
+  // The seats that the users' seat data claim (user name -> seat), read in browse mode and
+  // before play; the seat tables keep the first claim of each seat.
+  std::map<std::string, int> SeatClaims;
+  // Users and capacity of each listed table, by the row's tag.
+  std::map<int, std::vector<std::string>> RowUsers;
+  std::map<int, int> RowCapacity;
+  int ConnectWaits = kClientChecks;  // checks left for a client that an earlier scene left busy
+  bool HadConnection = false;  // checks left for a client that an earlier scene left busy
 };

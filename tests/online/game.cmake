@@ -7,9 +7,11 @@ tessaroo_test(online_game_text_tests
 
 if(TARGET cloud-service AND TARGET mp_player AND TARGET resources)
   tessaroo_test(online_game_scene_tests
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/game_scene_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../support/TestMain.cpp
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/game_scene_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game_seats_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/game_play_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game_exits_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/../support/TestMain.cpp
     DEPS online test_support
-    LABELS "online;net"
+    LABELS "online;net;thread"
     TIMEOUT 120)
   target_include_directories(online_game_scene_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/tests/multiplayer ${PROJECT_SOURCE_DIR}/tests)

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlayerProcess.h"
 #include "StandIn.h"
@@ -52,6 +54,12 @@ class OnlineGameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (HasFailure()) {
+      // What the scene logged last, to read a failure by.
+      const std::vector<std::string> lines = engine::Log::lines();
+      for (std::size_t i = lines.size() > 400 ? lines.size() - 400 : 0; i < lines.size(); ++i)
+        std::printf("log: %s\n", lines[i].c_str());
+    }
     bob.stop();
     Cloud::Client::terminate();
     if (Headless::isStarted()) Headless::shutdown();
@@ -60,14 +68,27 @@ class OnlineGameFixture : public ::testing::Test {
     Cloud::RECOVERY_ALLOWANCE_TIME = 0;
   }
 
-  PlayWithMultiPlayer* game() {
+  PlayWithMultiPlayer* game() { return shownLayer<PlayWithMultiPlayer>(); }
+
+  // The layer of the given class in the scene shown now or sliding in, or nullptr.
+  template <typename T>
+  T* shownLayer() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
     if (!scene) return nullptr;
     for (engine::Node* child : scene->getChildren()) {
-      if (auto* layer = dynamic_cast<PlayWithMultiPlayer*>(child)) return layer;
+      if (auto* layer = dynamic_cast<T*>(child)) return layer;
     }
     return nullptr;
   }
+  // The scene, at once, as the first one or in place of the running one.
+  static void show(engine::Scene* scene) {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene()) director->replaceScene(scene);
+    else director->runWithScene(scene);
+    Headless::stepFrame();
+  }
+  static bool inTransition() { return engine::Director::getInstance()->isInTransition(); }
 
   // One frame, paced like a device's frame loop.
   void frame() {
@@ -95,7 +116,7 @@ class OnlineGameFixture : public ::testing::Test {
     OnlineGameType = 2;
     TotalNoOfPlayers = 2;
     BoardType = 1;
-    engine::Director::getInstance()->runWithScene(PlayWithMultiPlayer::createScene());
+    show(PlayWithMultiPlayer::createScene());
     ASSERT_NE(game(), nullptr);
     ASSERT_TRUE(until([] { return shows("Waiting For User To Join."); }));
     ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/2") != std::string::npos; }));
@@ -114,24 +135,76 @@ class OnlineGameFixture : public ::testing::Test {
     ASSERT_EQ(game()->seatCount, 2);
   }
 
-  // Bob founds a table of two as its leader (seat 1) and waits in it.
-  void bobLeadsATable() {
+  // Bob founds a table as its leader (seat 1) and waits in it; `setup` is its TableSetup.
+  void bobLeadsATable(int seats = 2, const std::string& setup = "b2u2") {
     ASSERT_TRUE(bob.start(service.address(), kApiKey, kSecretKey));
     bob.send("connect bob");
     ASSERT_NE(bob.await("connect 0"), "");
-    bob.send("createRoom test test 2");
+    bob.send("createRoom test test " + std::to_string(seats));
     const std::string created = bob.await("createRoom room{");
     room = created.substr(created.find('{') + 1, created.find(',') - created.find('{') - 1);
     bob.send("joinRoom " + room);
     ASSERT_NE(bob.await("joinRoom room{" + room), "");
-    bob.send("setCustomRoomData " + room + " b2u2");
+    bob.send("setCustomRoomData " + room + " " + setup);
     bob.send("setCustomUserData bob p1uBob");
     bob.send("subscribeRoom " + room);
     ASSERT_NE(bob.await("subscribeRoom room{"), "");
   }
 
+  // Another player (a process of its own) connects, writes its seat data and joins `room`.
+  void joinAs(mptest::PlayerProcess& player, const std::string& user, const std::string& seatInfo) {
+    ASSERT_TRUE(player.start(service.address(), kApiKey, kSecretKey));
+    player.send("connect " + user);
+    ASSERT_NE(player.await("connect 0"), "");
+    player.send("setCustomUserData " + user + " " + seatInfo);
+    player.send("joinRoom " + room);
+    ASSERT_NE(player.await("joinRoom room{" + room), "");
+    player.send("subscribeRoom " + room);
+    ASSERT_NE(player.await("subscribeRoom room{"), "");
+  }
+
   // Bob's text reaches the room as a chat.
-  void bobSays(const std::string& text) { bob.send("chat " + text); }
+  void bobSays(const std::string& text) { bob.send("chat " + mptest::word(text)); }
+
+  // A chat or a live user answer straight into the scene, as the client would deliver it.
+  void deliverChat(const std::string& sender, const std::string& text) {
+    Cloud::chat_struct chat;
+    chat.sender = sender;
+    chat.chat = text;
+    game()->onChatReceived(chat);
+  }
+  void deliverSeatInfo(const std::string& user, const std::string& customData) {
+    Cloud::liveuser_struct answer;
+    answer.name = user;
+    answer.customData = customData;
+    game()->onGetLiveUserInfoDone(answer);
+  }
+
+  // Alice, on her turn, puts a chip on `cell` with a placing wild card dealt into slot 1.
+  void aliceWildOn(int cell) {
+    PlayWithMultiPlayer* g = game();
+    g->hand[1]->setTag(11);
+    g->selectedSlot = 0;
+    Headless::tap(Headless::centerOf(g->hand[1]));
+    Headless::stepFrame();
+    Headless::tap(Headless::centerOf(g->cells[cell]));
+    Headless::stepFrame();
+  }
+  // Bob discards a dead card on his turn; alice has the turn again.
+  void bobDiscards() {
+    bobSays("c2n1s0t3");
+    ASSERT_TRUE(until([this] { return game()->currentSeat == 1; }));
+  }
+  // Alice completes a line with her wild cards: `cells` with a corner, bob discarding between.
+  void aliceCompletes(const std::vector<int>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      aliceWildOn(cells[i]);
+      ASSERT_TRUE(game()->cellOccupied[cells[i]]) << cells[i];
+      ASSERT_NE(bob.await("chat c1n2s" + std::to_string(cells[i]) + "t1"), "");
+      if (game()->gameOver) return;
+      bobDiscards();
+    }
+  }
 
   // Alice's move on her turn: a card that can go on a free cell outside `keepFree`, played by two
   // taps; a dead card is discarded instead. Returns the cell taken (0 for a discard).

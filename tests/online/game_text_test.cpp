@@ -58,9 +58,10 @@ TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
       {"z0c2i5,17,33", 2, {5, 17, 33}, true},
       {"z0c2i", 2, {}, true},
       {"z0c2i5,17,", 2, {5, 17}, true},
-      {"z0c2i5,,9", 2, {5, 0, 9}, false},    // an empty entry is no card
+      {"z0c2i5,,9", 2, {5, 0, 9}, true},     // an empty piece reads 0
       {"z0c2i5,53", 2, {5, 53}, false},      // beyond the 52 cards
       {"z0c2i-1", 2, {-1}, false},
+      {"z0c2i0,x", 2, {0, 0}, true},       // a non-numeric piece reads 0 too
       {"z0c2i1,2,3,4,5,6,7,8,9,10", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},  // more than any hand
       {"z0c9i5", 9, {5}, true},              // the seat is judged by the scene
   };
