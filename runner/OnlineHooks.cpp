@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardPicture.h"
 #include "CloudServiceProcess.h"
 #include "HumanChooser.h"
 #include "OnlinePeerTable.h"
@@ -202,13 +203,24 @@ std::string seatName(const PlayWithMultiPlayer& g, int seat) {
   return seat == g.mySeat ? "You (" + name + ")" : name;
 }
 
-std::string cardText(int card) {
-  const OnlineState& st = state();
-  return st.layoutLoaded ? shortCard(st.layout.nameOf(card)) : std::to_string(card);
-}
+std::string cardText(int card) { return shortCard(card); }
 
-std::string cellText(const board::BoardState& b, int cell) {
-  return std::to_string(cell) + " (" + (b.IsStar[cell] ? std::string("*") : cardText(b.Tag[cell])) + ")";
+std::string cellText(const board::BoardState& b, int cell) { return std::to_string(cell) + " (" + cardText(b.Tag[cell]) + ")"; }
+
+// The scene's board, whose turn it is and the player's hand, under a heading that says when.
+std::vector<std::string> boardLines(const PlayWithMultiPlayer& g, const std::string& when) {
+  board::Rgb colours[board::kSeatSlots];
+  board::Hand hand;
+  hand.size = g.handSize;
+  for (int s = 1; s <= g.seatCount && s < board::kSeatSlots; ++s) {
+    colours[s] = board::Rgb{g.seatColours[s].r, g.seatColours[s].g, g.seatColours[s].b};
+  }
+  for (int s = 1; s <= g.handSize && s < board::kHandSlots; ++s) hand.Card[s] = g.hand[s] ? g.hand[s]->getTag() : 0;
+  std::string heading = "board " + when + ": ";
+  heading += g.gameOver || g.gameResult != 0 ? std::string("the game is over") : seatName(g, g.currentSeat) + " to move";
+  std::vector<std::string> lines = {heading + "; your hand " + handText(hand)};
+  for (std::string& row : boardGrid(g.boardState(), colours, g.seatCount)) lines.push_back(std::move(row));
+  return lines;
 }
 
 std::string withRaw(const std::string& line, const std::string& text) {
@@ -515,6 +527,7 @@ std::string printChecksums(Trace& trace, const std::string& when) {
   const bool agree = framesUntil(allAgree, kAnswerSeconds);
   PlayWithMultiPlayer* g = readyGame();
   if (!g) return "no online game is running";
+  trace.note(boardLines(*g, when));
   std::string line = "checksums " + when + ": You " + online::checksumText(sceneChecksum(*g));
   for (auto& p : state().peers) {
     if (!p->seated || !p->table.ready()) continue;
@@ -570,6 +583,7 @@ std::vector<std::string> boardNews() {
     lines.push_back("online game: " + std::to_string(g->seatCount) + " players, design " +
                     (BoardType == board::kDesignSpiral ? "Spiral" : "X") + ", " + std::to_string(g->linesToWin) +
                     " line(s) to win" + seats + (g->seatCount == 4 ? "; teams: seats 1 and 3, seats 2 and 4" : ""));
+    for (std::string& row : boardLines(*g, "at the start")) lines.push_back(std::move(row));
     setUpPeerTables();
     return lines;
   }
@@ -597,6 +611,7 @@ std::vector<std::string> boardNews() {
   if (!snap.popup && popupShown(*g)) {
     snap.popup = true;
     lines.push_back("result: " + g->popupLabel->getString());
+    for (std::string& row : boardLines(*g, "at the end")) lines.push_back(std::move(row));
   }
   snap.take(*g);
   return lines;

@@ -11,13 +11,6 @@ int resultAsSeatOne(const int lines[board::kSeatSlots], int seats, int linesToWi
   return board::resultFor(lines, seats, linesToWin, 1);
 }
 
-std::string shortCard(const std::string& cardName) {
-  if (cardName == board::kCornerName) return "*";
-  const std::size_t bar = cardName.find('_');
-  if (bar == std::string::npos || bar == 0 || bar + 1 >= cardName.size()) return "?";
-  return cardName.substr(bar + 1) + cardName[0];
-}
-
 void PeerTable::setUp(const board::BoardLayout& layout, int design, int players, int seat, unsigned seed) {
   *this = PeerTable{};
   const int handSize = players == 2 ? 7 : 6;

@@ -20,9 +20,6 @@ namespace runner {
 // kGameRunning), so that devices on other seats compare equal; `noMoreCards` wins over the lines.
 int resultAsSeatOne(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards);
 
-// A card number in short form: "7C", "10D", "JH", "AS"; "*" for a corner, "?" for anything else.
-std::string shortCard(const std::string& cardName);
-
 struct PeerMove {
   int type = 0;  // online::MoveType; 0: no move possible
   int cell = 0;  // 0 for a discard
