@@ -67,7 +67,9 @@ std::string seatName(const PlayWithTwoPlayer& g, int seat) {
   return name.empty() ? "You (a guest)" : "You (" + name + ", a guest)";
 }
 
-std::string cellText(const PlayWithTwoPlayer& g, int n) { return std::to_string(n) + " (" + shortCard(g.Board.Tag[n]) + ")"; }
+std::string cellText(const PlayWithTwoPlayer& g, int n) {
+  return std::to_string(n) + " (" + shortCard(g.Board.Tag[n]) + ")";
+}
 
 // The board, whose turn it is and the human's hand, under a heading that says when.
 void showBoard(Trace& trace, const PlayWithTwoPlayer& g, const std::string& when) {
@@ -130,9 +132,9 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
   }
   std::string seats;
   for (int s = 1; s <= g->NoOfPlayers; ++s) seats += (s > 1 ? ", " : "") + std::to_string(s) + " " + seatName(*g, s);
-  trace.note("game: " + std::to_string(g->NoOfPlayers) + " players, design " + (BoardType == 2 ? "Spiral" : "X") + ", " +
-             std::to_string(g->LinesToWin) + " line(s) to win, seed " + std::to_string(engine::Random::getSeed()) +
-             "; seats " + seats);
+  trace.note("game: " + std::to_string(g->NoOfPlayers) + " players, design " + (BoardType == 2 ? "Spiral" : "X") +
+             ", " + std::to_string(g->LinesToWin) + " line(s) to win, seed " +
+             std::to_string(engine::Random::getSeed()) + "; seats " + seats);
   std::string names[board::kSeatSlots];
   for (int s = 1; s <= g->NoOfPlayers && s < board::kSeatSlots; ++s) names[s] = seatName(*g, s);
   const std::string teams = teamsText(names, g->NoOfPlayers);

@@ -118,7 +118,8 @@ class SocialEvents {
     const int dialogs = StandIn::dialogCount();
     for (; _dialogs < dialogs; ++_dialogs) {
       const tessaroo::java::BundleView params = StandIn::dialogParams(_dialogs);
-      std::string line = "social dialog " + StandIn::dialogName(_dialogs) + " " + Trace::quote(params.string("message"));
+      std::string line =
+          "social dialog " + StandIn::dialogName(_dialogs) + " " + Trace::quote(params.string("message"));
       if (params.has("to")) line += " to " + nameOf(params.string("to"));
       lines.push_back(line);
     }
@@ -167,9 +168,8 @@ void installHubHooks(Trace& trace, Scenario& scenario) {
   std::shared_ptr<SocialEvents> events = socialEvents();
   trace.addEvents([events] { return (*events)(); });
   trace.addWatch("session", sessionState);
-  trace.addWatch("claims today", [] {
-    return std::to_string(engine::UserDefault::getInstance()->getIntegerForKey(TODAY_CLAIM, 0));
-  });
+  trace.addWatch("claims today",
+                 [] { return std::to_string(engine::UserDefault::getInstance()->getIntegerForKey(TODAY_CLAIM, 0)); });
 
   auto checkFriend = [](const ScenarioStep& step) {
     std::string error;
@@ -195,62 +195,88 @@ void installHubHooks(Trace& trace, Scenario& scenario) {
                                      return "";
                                    },
                                    checkFriend});
-  scenario.addCommand("dialog", {"dialog send [NAME...]|cancel|fail", "answers the open request dialog: sent (to the friends named), cancelled or failed", [](const ScenarioStep& step) -> std::string {
-    if (step.args.empty()) return "dialog needs send, cancel or fail";
-    if (!jvmReady()) return "the social network is not available";
-    if (StandIn::openDialogCount() == 0) return "no social dialog is open";
-    const std::string& what = step.args[0];
-    if (what == "send") {
-      std::vector<std::string> to;
-      for (std::size_t i = 1; i < step.args.size(); ++i) {
-        auto it = accounts().find(step.args[i]);
-        if (it == accounts().end()) return "no account named " + Trace::quote(step.args[i]);
-        to.push_back(it->second);
-      }
-      StandIn::sendRequestDialog(to);
-    } else if (what == "cancel" && step.args.size() == 1) {
-      StandIn::cancelDialog();
-    } else if (what == "fail" && step.args.size() == 1) {
-      StandIn::failDialog(tessaroo::java::kStandInFailed);
-    } else {
-      return "dialog needs send [NAME...], cancel or fail";
-    }
-    return "";
-  }, nullptr});
+  scenario.addCommand("dialog", {"dialog send [NAME...]|cancel|fail",
+                                 "answers the open request dialog: sent (to the friends named), cancelled or failed",
+                                 [](const ScenarioStep& step) -> std::string {
+                                   if (step.args.empty()) return "dialog needs send, cancel or fail";
+                                   if (!jvmReady()) return "the social network is not available";
+                                   if (StandIn::openDialogCount() == 0) return "no social dialog is open";
+                                   const std::string& what = step.args[0];
+                                   if (what == "send") {
+                                     std::vector<std::string> to;
+                                     for (std::size_t i = 1; i < step.args.size(); ++i) {
+                                       auto it = accounts().find(step.args[i]);
+                                       if (it == accounts().end())
+                                         return "no account named " + Trace::quote(step.args[i]);
+                                       to.push_back(it->second);
+                                     }
+                                     StandIn::sendRequestDialog(to);
+                                   } else if (what == "cancel" && step.args.size() == 1) {
+                                     StandIn::cancelDialog();
+                                   } else if (what == "fail" && step.args.size() == 1) {
+                                     StandIn::failDialog(tessaroo::java::kStandInFailed);
+                                   } else {
+                                     return "dialog needs send [NAME...], cancel or fail";
+                                   }
+                                   return "";
+                                 },
+                                 [](const ScenarioStep& step) -> std::string {
+                                   const std::string what = step.args.empty() ? "" : step.args[0];
+                                   if ((what == "cancel" || what == "fail") && step.args.size() == 1) return "";
+                                   if (what != "send") return "dialog needs send [NAME...], cancel or fail";
+                                   for (std::size_t i = 1; i < step.args.size(); ++i) {
+                                     if (!accounts().count(step.args[i])) {
+                                       return "no account named " + Trace::quote(step.args[i]);
+                                     }
+                                   }
+                                   return "";
+                                 }});
   // The device's stored state as earlier play would have left it.
-  scenario.addCommand("stored-lives", {"stored-lives N", "the lives store holds N lives (as earlier play left it)", [](const ScenarioStep& step) -> std::string {
-    int n = 0;
-    readCount(step.args[0], &n);
-    Settings* lives = Settings::getInstance();
-    const int now = lives->totalFish();
-    if (n > now) lives->addFish(n - now);
-    if (n < now) lives->eatFish(now - n);
-    return "";
-  }, [](const ScenarioStep& step) -> std::string {
-    int n = 0;
-    return step.args.size() == 1 && readCount(step.args[0], &n) ? "" : "stored-lives needs a count (0 to 99)";
-  }});
-  scenario.addCommand("stored-claims", {"stored-claims N", "N lives were claimed today", [](const ScenarioStep& step) -> std::string {
-    int n = 0;
-    readCount(step.args[0], &n);
-    engine::UserDefault::getInstance()->setIntegerForKey(TODAY_CLAIM, n);
-    engine::UserDefault::getInstance()->flush();
-    return "";
-  }, [](const ScenarioStep& step) -> std::string {
-    int n = 0;
-    return step.args.size() == 1 && readCount(step.args[0], &n) ? "" : "stored-claims needs a count (0 to 99)";
-  }});
-  scenario.addCommand("login", {"login accept|refuse", "how the player answers the next log-in screens", [](const ScenarioStep& step) -> std::string {
-    if (!jvmReady()) return "the social network is not available";
-    if (step.args[0] == "accept") {
-      StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Accept);
-    } else if (step.args[0] == "refuse") {
-      StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Refuse);
-    }
-    return "";
-  }, [](const ScenarioStep& step) -> std::string {
-    return step.args.size() == 1 && (step.args[0] == "accept" || step.args[0] == "refuse") ? "" : "login needs accept or refuse";
-  }});
+  scenario.addCommand("stored-lives", {"stored-lives N", "the lives store holds N lives (as earlier play left it)",
+                                       [](const ScenarioStep& step) -> std::string {
+                                         int n = 0;
+                                         readCount(step.args[0], &n);
+                                         Settings* lives = Settings::getInstance();
+                                         const int now = lives->totalFish();
+                                         if (n > now) lives->addFish(n - now);
+                                         if (n < now) lives->eatFish(now - n);
+                                         return "";
+                                       },
+                                       [](const ScenarioStep& step) -> std::string {
+                                         int n = 0;
+                                         return step.args.size() == 1 && readCount(step.args[0], &n)
+                                                    ? ""
+                                                    : "stored-lives needs a count (0 to 99)";
+                                       }});
+  scenario.addCommand("stored-claims", {"stored-claims N", "N lives were claimed today",
+                                        [](const ScenarioStep& step) -> std::string {
+                                          int n = 0;
+                                          readCount(step.args[0], &n);
+                                          engine::UserDefault::getInstance()->setIntegerForKey(TODAY_CLAIM, n);
+                                          engine::UserDefault::getInstance()->flush();
+                                          return "";
+                                        },
+                                        [](const ScenarioStep& step) -> std::string {
+                                          int n = 0;
+                                          return step.args.size() == 1 && readCount(step.args[0], &n)
+                                                     ? ""
+                                                     : "stored-claims needs a count (0 to 99)";
+                                        }});
+  scenario.addCommand("login", {"login accept|refuse", "how the player answers the next log-in screens",
+                                [](const ScenarioStep& step) -> std::string {
+                                  if (!jvmReady()) return "the social network is not available";
+                                  if (step.args[0] == "accept") {
+                                    StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Accept);
+                                  } else if (step.args[0] == "refuse") {
+                                    StandIn::setLoginAnswer(tessaroo::java::LoginAnswer::Refuse);
+                                  }
+                                  return "";
+                                },
+                                [](const ScenarioStep& step) -> std::string {
+                                  return step.args.size() == 1 && (step.args[0] == "accept" || step.args[0] == "refuse")
+                                             ? ""
+                                             : "login needs accept or refuse";
+                                }});
 }
 
 void hubApplicationStarted() {

@@ -51,7 +51,9 @@ engine::Node* buttonOf(engine::Label* label) {
 }
 
 // "twice" as the last word: the step's tap is repeated within the same frame.
-bool twiceAt(const ScenarioStep& s, std::size_t index) { return s.args.size() == index + 1 && s.args[index] == "twice"; }
+bool twiceAt(const ScenarioStep& s, std::size_t index) {
+  return s.args.size() == index + 1 && s.args[index] == "twice";
+}
 
 std::string checkTwice(const ScenarioStep& s, std::size_t words, const std::string& usage) {
   if (s.args.size() == words || twiceAt(s, words)) return "";
@@ -136,38 +138,39 @@ Scenario::Scenario(Trace& trace) : _trace(trace) {
                           }
                           return "";
                         }});
-  addCommand("back", {"back", "the Android back key",
-                      [](const ScenarioStep&) -> std::string {
-                        Headless::pressBack();
-                        return "";
-                      },
-                      [](const ScenarioStep& s) -> std::string { return s.args.empty() ? "" : "back takes no argument"; }});
-  addCommand("wait", {"wait SECONDS", "frames of virtual time (0 to 86400 s)",
-                      [](const ScenarioStep& s) -> std::string {
-                        double seconds = 0;
-                        toNumber(s.args[0], &seconds);
-                        const float dt = Headless::frameInterval();
-                        long frames = static_cast<long>(seconds / dt + 1e-6);
-                        for (long i = 0; i < frames && !Headless::hasEnded(); ++i) Headless::stepFrame();
-                        double rest = seconds - static_cast<double>(frames) * dt;
-                        if (rest > 1e-6 && !Headless::hasEnded()) Headless::step(static_cast<float>(rest));
-                        return "";
-                      },
-                      [](const ScenarioStep& s) -> std::string {
-                        double seconds = 0;
-                        if (s.args.size() != 1 || !toNumber(s.args[0], &seconds) || !(seconds >= 0 && seconds <= 24 * 3600)) {
-                          return "wait needs SECONDS (0 to 86400)";
-                        }
-                        return "";
-                      }});
-  addCommand("type", {"type \"TEXT\"", "typing into the text field that has the focus (\\n and \\b escapes)",
-                      [](const ScenarioStep& s) -> std::string {
-                        if (!Headless::typeText(s.args[0])) return "no text field has the input focus";
-                        return "";
-                      },
-                      [](const ScenarioStep& s) -> std::string {
-                        return s.args.size() == 1 ? "" : "type needs a \"TEXT\"";
-                      }});
+  addCommand("back",
+             {"back", "the Android back key",
+              [](const ScenarioStep&) -> std::string {
+                Headless::pressBack();
+                return "";
+              },
+              [](const ScenarioStep& s) -> std::string { return s.args.empty() ? "" : "back takes no argument"; }});
+  addCommand("wait",
+             {"wait SECONDS", "frames of virtual time (0 to 86400 s)",
+              [](const ScenarioStep& s) -> std::string {
+                double seconds = 0;
+                toNumber(s.args[0], &seconds);
+                const float dt = Headless::frameInterval();
+                long frames = static_cast<long>(seconds / dt + 1e-6);
+                for (long i = 0; i < frames && !Headless::hasEnded(); ++i) Headless::stepFrame();
+                double rest = seconds - static_cast<double>(frames) * dt;
+                if (rest > 1e-6 && !Headless::hasEnded()) Headless::step(static_cast<float>(rest));
+                return "";
+              },
+              [](const ScenarioStep& s) -> std::string {
+                double seconds = 0;
+                if (s.args.size() != 1 || !toNumber(s.args[0], &seconds) || !(seconds >= 0 && seconds <= 24 * 3600)) {
+                  return "wait needs SECONDS (0 to 86400)";
+                }
+                return "";
+              }});
+  addCommand("type",
+             {"type \"TEXT\"", "typing into the text field that has the focus (\\n and \\b escapes)",
+              [](const ScenarioStep& s) -> std::string {
+                if (!Headless::typeText(s.args[0])) return "no text field has the input focus";
+                return "";
+              },
+              [](const ScenarioStep& s) -> std::string { return s.args.size() == 1 ? "" : "type needs a \"TEXT\""; }});
 }
 
 void Scenario::addCommand(const std::string& name, const CommandInfo& info) {
@@ -279,7 +282,8 @@ bool Scenario::load(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    _error = "cannot read the scenario " + Trace::quote(path) + (std::filesystem::exists(path, ec) ? "" : ": no such file");
+    _error =
+        "cannot read the scenario " + Trace::quote(path) + (std::filesystem::exists(path, ec) ? "" : ": no such file");
     return false;
   }
   std::ostringstream text;

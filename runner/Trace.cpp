@@ -99,7 +99,9 @@ void Trace::finish(const std::string& text) {
   _out.flush();
 }
 
-void Trace::addWatch(const std::string& name, const Watch& watch) { _watches.push_back(Watched{name, watch, "", false}); }
+void Trace::addWatch(const std::string& name, const Watch& watch) {
+  _watches.push_back(Watched{name, watch, "", false});
+}
 
 void Trace::addEvents(const Events& events) { _events.push_back(events); }
 
@@ -128,8 +130,9 @@ void Trace::diffLabels(const Labels& now, Labels& before, const std::string& kin
       print(kind + " " + quote(*it->second) + " -> " + quote(text));
     }
   }
+  // A message is told once, when it shows; its fading out is no news.
   for (const auto& [key, text] : before) {
-    if (!is.count(key)) print(kind + " " + quote(text) + " goes away");
+    if (!is.count(key) && kind != "message") print(kind + " " + quote(text) + " goes away");
   }
   before = now;
 }

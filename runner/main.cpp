@@ -109,8 +109,8 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* why) {
     } else if (arg == "--window") {
       if (!value(&v)) return false;
       char rest = 0;
-      if (std::sscanf(v.c_str(), "%fx%f%c", &a->width, &a->height, &rest) != 2 || !(a->width > 0 && a->width <= 10000) ||
-          !(a->height > 0 && a->height <= 10000)) {
+      if (std::sscanf(v.c_str(), "%fx%f%c", &a->width, &a->height, &rest) != 2 ||
+          !(a->width > 0 && a->width <= 10000) || !(a->height > 0 && a->height <= 10000)) {
         return *why = "--window needs WxH (for example 768x1024), not \"" + v + "\"", false;
       }
     } else if (arg == "--log") {
@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
   if (args.help) {
     std::cout << "tessaroo-runner: plays a scenario against the game in the headless engine and prints what\n"
                  "a player would notice, frame by frame, stamped with the virtual time.\n\n"
-              << kUsage << "\n" << kOptions << "\nScenario commands (one a line):\n" << scenario.help();
+              << kUsage << "\n"
+              << kOptions << "\nScenario commands (one a line):\n"
+              << scenario.help();
     return 0;
   }
   // Read before anything starts: a scenario that cannot be played leaves nothing behind.

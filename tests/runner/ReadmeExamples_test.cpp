@@ -100,7 +100,9 @@ std::string runExample(const std::string& command) {
     return readFile(kSource + "/.ci/run").find(program) != std::string::npos ? "" : "CI does not run it";
   }
   if (program == "scripts/fuzz") {
-    return readFile(kSource + "/scripts/test").find("scripts/fuzz") != std::string::npos ? "" : "scripts/test does not run it";
+    return readFile(kSource + "/scripts/test").find("scripts/fuzz") != std::string::npos
+               ? ""
+               : "scripts/test does not run it";
   }
   if (program == "cmake" && w.size() >= 3 && w[w.size() - 2] == "--preset") {
     return readFile(kSource + "/CMakePresets.json").find("\"name\": \"" + w.back() + "\"") != std::string::npos
@@ -114,7 +116,8 @@ std::string runExample(const std::string& command) {
     return r.out.find("scenario done") != std::string::npos ? "" : "the session did not end";
   }
   if (program == "ctest" && w.size() == 5 && w[1] == "--preset" && (w[3] == "-R" || w[3] == "-L")) {
-    const Ran r = shell(std::string("'") + TESSAROO_CTEST + "' --test-dir '" + kBinary + "' -N " + w[3] + " '" + w[4] + "'");
+    const Ran r =
+        shell(std::string("'") + TESSAROO_CTEST + "' --test-dir '" + kBinary + "' -N " + w[3] + " '" + w[4] + "'");
     return r.out.find("Total Tests: 0") == std::string::npos && r.out.find("Total Tests: ") != std::string::npos
                ? ""
                : "it selects no test";

@@ -99,7 +99,10 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a window without a height", {"--window", "768"}, nullptr, "--window needs WxH"},
       {"an unknown option", {"--fast"}, nullptr, "unknown option --fast"},
       {"two scenarios", {"@", "@"}, "wait 1\n", "more than one scenario file"},
-      {"a missing scenario", {"no-such-scenario.txt"}, nullptr, "cannot read the scenario \"no-such-scenario.txt\": no such file"},
+      {"a missing scenario",
+       {"no-such-scenario.txt"},
+       nullptr,
+       "cannot read the scenario \"no-such-scenario.txt\": no such file"},
       {"a folder as the scenario", {"/"}, nullptr, "\"/\" is a folder, not a scenario file"},
       {"an unknown command", {"@"}, "wait 1\n\n# a comment\ndance\n", "scenario.txt:4: unknown command \"dance\""},
       {"an unclosed quote", {"@"}, "tap-text \"Play\n", "scenario.txt:1: unclosed quote"},
@@ -114,6 +117,9 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a game limit that is not a number", {"@"}, "play-game soon\n", "scenario.txt:1: play-game needs SECONDS"},
       {"an unknown friend", {"@"}, "friend-gift Zed\n", "scenario.txt:1: no account named \"Zed\""},
       {"an unknown scene", {"@"}, "enter nowhere\n", "scenario.txt:1: enter needs one scene"},
+      {"a dialog answer that does not exist", {"@"}, "dialog accept\n", "scenario.txt:1: dialog needs send"},
+      {"a dialog sent to a stranger", {"@"}, "dialog send Ben Zed\n", "scenario.txt:1: no account named \"Zed\""},
+      {"a lives count out of range", {"@"}, "stored-lives 100\n", "scenario.txt:1: stored-lives needs a count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,8 +159,9 @@ double stampOf(const std::string& trace, const std::string& text) {
 }
 
 TEST_F(RunnerCommandLine, AGameLimitCountsVirtualSecondsAtAnyFrameRate) {
-  const std::string game = scenario("wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
-                                    "tap 658 160\nwait 1.5\nplay-game 3\n");
+  const std::string game = scenario(
+      "wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"Play As Guest\"\nwait 1.5\n"
+      "tap 658 160\nwait 1.5\nplay-game 3\n");
   for (const char* fps : {"30", "60", "120"}) {
     SCOPED_TRACE(fps);
     const Outcome o = run({game, "--frames-per-second", fps});

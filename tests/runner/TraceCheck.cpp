@@ -145,7 +145,8 @@ int check(const std::string& file, int exitWanted, const std::vector<std::string
   }
   Matches matches(expect.size(), std::vector<bool>(run.lines.size()));
   for (std::size_t e = 0; e < expect.size(); ++e) {
-    for (std::size_t l = 0; l < run.lines.size(); ++l) matches[e][l] = std::regex_search(run.lines[l], expect[e].pattern);
+    for (std::size_t l = 0; l < run.lines.size(); ++l)
+      matches[e][l] = std::regex_search(run.lines[l], expect[e].pattern);
   }
   const std::vector<bool> none(run.lines.size(), false);
   std::size_t where = 0;
@@ -157,7 +158,8 @@ int check(const std::string& file, int exitWanted, const std::vector<std::string
       std::cerr << file << ":" << e.line << ": trace line " << where + 1 << " matches what must not appear: " << e.text
                 << "\n  " << run.lines[where] << "\n";
     } else {
-      std::cerr << file << ":" << e.line << ": no trace line from line " << where + 1 << " on matches: " << e.text << "\n";
+      std::cerr << file << ":" << e.line << ": no trace line from line " << where + 1 << " on matches: " << e.text
+                << "\n";
     }
     ++failures;
   } else {
@@ -217,8 +219,8 @@ int replay(const std::vector<std::regex>& ignore, const std::vector<std::string>
     const std::string* x = l < a.size() ? &a[l] : nullptr;
     const std::string* y = l < b.size() ? &b[l] : nullptr;
     if (x && y && *x == *y) continue;
-    std::cerr << "trace_check: the two runs differ first at compared line " << l + 1 << ":\n  first:  "
-              << (x ? *x : "(ended)") << "\n  second: " << (y ? *y : "(ended)") << "\n";
+    std::cerr << "trace_check: the two runs differ first at compared line " << l + 1
+              << ":\n  first:  " << (x ? *x : "(ended)") << "\n  second: " << (y ? *y : "(ended)") << "\n";
     return 1;
   }
   std::cout << "trace_check: both runs printed the same " << a.size() << " lines\n";
