@@ -22,6 +22,7 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       unscheduleRecover();
       removeStartGameLayer();
       flushOutbox();
+      resendLastMove();
       return;
     case Cloud::ResultCode::connection_error_recoverable:
       scheduleRecover();

@@ -22,6 +22,14 @@ void PlayWithMultiPlayer::sendText(const std::string& text) {
   c->sendChat(text);
 }
 
+// After a loss of this device or of a peer, a move made just before it may not have reached every
+// device; receivers that have it already refuse the copy by its place in the game.
+void PlayWithMultiPlayer::resendLastMove() {
+  if (LastOwnMove.empty() || !playAreaCreated) return;
+  sendText(LastOwnMove);
+  sendCardInfo();
+}
+
 void PlayWithMultiPlayer::flushOutbox() {
   std::vector<std::string> waiting;
   waiting.swap(Outbox);
@@ -29,7 +37,9 @@ void PlayWithMultiPlayer::flushOutbox() {
 }
 
 void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
-  sendText(online::encodeMove(seat, next, cell, type));
+  // The move has been applied here already; it carries its place in the game.
+  LastOwnMove = online::encodeMove(seat, next, cell, type, ++MovesApplied);
+  sendText(LastOwnMove);
   sendCardInfo();
   log("Chat Send");
 }
@@ -117,6 +127,19 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
       return;
     }
     case online::MessageKind::PlayerMove: {
+      if (m.number > 0 && m.number <= MovesApplied) {
+        log("PlayWithMultiPlayer: refused a move already applied (number %d)", m.number);
+        return;
+      }
+      if (m.number > MovesApplied + 1) {
+        if (FollowingMoves.size() >= kMaxEarlyMessages) {
+          log("PlayWithMultiPlayer: refused a move far ahead of the game (number %d)", m.number);
+          return;
+        }
+        log("PlayWithMultiPlayer: kept move number %d until the ones before it arrive", m.number);
+        FollowingMoves.push_back(chat);
+        return;
+      }
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
       // Only the user at the seat whose turn it is may move, and only while the game runs.
@@ -125,9 +148,21 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
       }
+      const int applied = MovesApplied;
       updateEnemyStatus(m.seat, m.next, m.cell, m.type);
+      if (MovesApplied != applied) applyFollowingMoves();
       return;
     }
+  }
+}
+
+void PlayWithMultiPlayer::applyFollowingMoves() {
+  for (auto it = FollowingMoves.begin(); it != FollowingMoves.end(); ++it) {
+    if (online::decodeMessage(it->chat).number != MovesApplied + 1) continue;
+    const Cloud::chat_struct next = *it;
+    FollowingMoves.erase(it);
+    applyMessage(next);  // applies any that follow it in turn
+    return;
   }
 }
 

@@ -90,6 +90,7 @@ void PlayWithMultiPlayer::updateEnemyStatus(int seat, int, int cell, int type) {
   currentSeat = seat;
   log("Computer Card : %d ", cell);
   if (type == online::kMovePlace && board::isOnBoard(cell) && !cellOccupied[cell] && cells[cell]) {
+    ++MovesApplied;
     putChip(cell, seat);
     selectedSlot = 0;
     setTouche(0);
@@ -101,10 +102,12 @@ void PlayWithMultiPlayer::updateEnemyStatus(int seat, int, int cell, int type) {
   } else if (type == online::kMoveRemove && board::isOnBoard(cell) &&
              board::canRemove(Board, toRgb(seatColours[seat]), 24, cell)) {
     // A corner, a chip of a completed line or the mover's own chip is never taken off.
+    ++MovesApplied;
     showMarker(cell);
     takeChip(cell);
     ChangePlayerTurn();
   } else if (type == online::kMoveDiscard && cell == 0) {
+    ++MovesApplied;
     ChangePlayerTurn();
   } else {
     log("PlayWithMultiPlayer: refused a move that does not fit the board (seat %d, cell %d, type %d)", seat, cell, type);
@@ -129,8 +132,9 @@ void PlayWithMultiPlayer::onTouchesBegan(const std::vector<Touch*>& touches, Eve
   const Vec2 location = touches.front()->getLocation();
   handPass(location);
   if (selectedSlot == 0 || !hand[selectedSlot]) return;
-  if (discardIfDustbinHit(location)) return;
-  boardPass(location);
+  if (!discardIfDustbinHit(location)) boardPass(location);
+  // A peer's move that overtook this one plays now that the turn has passed.
+  applyFollowingMoves();
 }
 
 void PlayWithMultiPlayer::handPass(const Vec2& location) {

@@ -58,4 +58,5 @@ void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
 void PlayWithMultiPlayer::onUserResumed(std::string user, std::string, bool) {
   PausedUsers.erase(user);
   removeStartGameLayer();
+  resendLastMove();
 }

@@ -70,13 +70,14 @@ Message decodeMessage(const std::string& text) {
     m.next = numberAfter(text, 'n');
     m.cell = numberAfter(text, 's');
     m.type = numberAfter(text, 't');
+    if (text.find('q') != std::string::npos) m.number = numberAfter(text, 'q');
   }
   return m;
 }
 
-std::string encodeMove(int seat, int next, int cell, int type) {
+std::string encodeMove(int seat, int next, int cell, int type, int number) {
   return "c" + std::to_string(seat) + "n" + std::to_string(next) + "s" + std::to_string(cell) + "t" +
-         std::to_string(type);
+         std::to_string(type) + (number > 0 ? "q" + std::to_string(number) : "");
 }
 
 std::string encodeCardInfo(int seat, const std::vector<int>& cards) {

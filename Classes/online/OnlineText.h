@@ -33,6 +33,7 @@ struct Message {
   int next = 0;  // PlayerMove only
   int cell = 0;  // PlayerMove only
   int type = 0;  // PlayerMove only
+  int number = 0;  // PlayerMove only: the move's place in the game (1, 2, ...), 0 when not given
   std::string line;        // ChatLine: the shown line
   std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
   bool cardsValid = true;  // CardInfo: every entry is 0..52 (0 an empty piece) and they are few enough
@@ -41,7 +42,10 @@ struct Message {
 // Decodes a received text by its first character ("m", "z", anything else a move).
 Message decodeMessage(const std::string& text);
 
-std::string encodeMove(int seat, int next, int cell, int type);
+// A move may carry its place in the game after the key "q" ("c2n3s45t1q7"): a receiver that
+// reads the listed keys only still reads the type, and one that knows the key applies each move
+// once and in order, also when it is sent again after a lost connection.
+std::string encodeMove(int seat, int next, int cell, int type, int number = 0);
 std::string encodeCardInfo(int seat, const std::vector<int>& cards);
 std::string encodeChatLine(int seat, const std::string& line);
 

@@ -228,6 +228,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   void flushOutbox();
   void applyMessage(const Cloud::chat_struct& chat);
   void replayEarlyMessages();
+  void applyFollowingMoves();
+  void resendLastMove();
   void appendChatLine(const std::string& line, float margin);
   void buildChatPanel();
   // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
@@ -270,6 +272,11 @@ class PlayWithMultiPlayer : public engine::Layer,
   // Texts the client could not send while not connected, sent in order after the recovery.
   std::vector<std::string> Outbox;
   std::set<std::string> PausedUsers;
+  // Moves applied on this board, own and received: every device at the table counts the same.
+  int MovesApplied = 0;
+  std::string LastOwnMove;  // sent again after a loss, for a device that may have missed it
+  // Received moves that come after one not yet received, applied once it has been.
+  std::vector<Cloud::chat_struct> FollowingMoves;
   // The table's users in its last live answer, and whether they filled it.
   std::vector<std::string> TableUsers;
   bool TableFull = false;

@@ -188,6 +188,44 @@ TEST_F(OnlineGameFixture, WhileDisconnectedOrAPeerIsPausedTouchesAreRefusedAndUn
   EXPECT_NE(bob.await("chat c1n2s45t1"), "");
 }
 
+TEST_F(OnlineGameFixture, MovesCarryTheirPlaceSoACopyAfterALossIsAppliedOnceAndALateOneInOrder) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  const int first = alicePlays({46, 47});
+  ASSERT_GT(first, 0);
+  ASSERT_NE(bob.await("chat c1n2s" + std::to_string(first) + "t1q1"), "");
+  bobSays("c2n1s0t3q2");  // bob discards
+  ASSERT_TRUE(until([&] { return g->currentSeat == 1; }));
+
+  // Bob's next move overtakes alice's: it waits for its place, then plays on bob's turn.
+  bobSays("c2n1s46t1q4");
+  ASSERT_TRUE(until([] { return engine::Log::contains("kept move number 4"); }));
+  EXPECT_FALSE(g->cellOccupied[46]);
+  ASSERT_GT(alicePlays({46, 47}), 0);
+  ASSERT_NE(bob.await("chat c1n2s"), "");
+  EXPECT_TRUE(g->cellOccupied[46]);
+  ASSERT_EQ(g->currentSeat, 1);
+
+  // On bob's turn a copy of his earlier discard would pass the turn a second time.
+  const int last = alicePlays({47});
+  ASSERT_GT(last, 0);
+  const std::string aliceLast = "chat c1n2s" + std::to_string(last) + "t1q5";
+  ASSERT_NE(bob.await(aliceLast), "");
+  ASSERT_EQ(g->currentSeat, 2);
+  const std::uint64_t before = online::tableChecksum(*g);
+  bobSays("c2n1s0t3q2");
+  ASSERT_TRUE(until([] { return engine::Log::contains("refused a move already applied (number 2)"); }));
+  EXPECT_EQ(online::tableChecksum(*g), before);
+  EXPECT_EQ(g->currentSeat, 2);
+
+  // After a loss alice sends her last move again, for a device that may have missed it.
+  ASSERT_EQ(service.command("drop alice"), "ok 1");
+  ASSERT_TRUE(until([] { return shows("Reconnecting ..."); }));
+  ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
+  EXPECT_NE(bob.await(aliceLast), "");
+  EXPECT_EQ(online::tableChecksum(*g), before);
+}
+
 TEST_F(OnlineGameFixture, TheLeadersFirstMoveBeforeTheJoinersBoardIsAppliedOnceItExists) {
   bobLeadsATable();
   OnlineGameType = 3;
@@ -273,7 +311,9 @@ TEST_P(OnlineTableOfMany, ThePlayersAtTheTableMoveInTurnUntilTheResult) {
   ASSERT_TRUE(g->gameOver);
   EXPECT_EQ(g->gameResult, seats == 4 ? board::kTeamWon : board::kHumanWon);
   EXPECT_EQ(g->seatLines[1], seats == 4 ? 2 : 1);
-  if (seats == 4) EXPECT_TRUE(g->boardState().InLine[5]) << "carol's chip counts for her team";
+  if (seats == 4) {
+    EXPECT_TRUE(g->boardState().InLine[5]) << "carol's chip counts for her team";
+  }
   ASSERT_TRUE(until([] { return shows("Congrest You Won."); }));
   carol.stop();
   dave.stop();

@@ -15,6 +15,7 @@ using online::MessageKind;
 TEST(OnlineGameText, EncodesTheThreeMessages) {
   EXPECT_EQ(online::encodeMove(2, 3, 45, 1), "c2n3s45t1");
   EXPECT_EQ(online::encodeMove(2, 1, 0, 3), "c2n1s0t3");
+  EXPECT_EQ(online::encodeMove(2, 3, 45, 1, 7), "c2n3s45t1q7");
   EXPECT_EQ(online::encodeCardInfo(1, {5, 17, 33, 8, 41, 11, 29}), "z0c1i5,17,33,8,41,11,29");
   EXPECT_EQ(online::encodeCardInfo(2, {}), "z0c2i");
   EXPECT_EQ(online::encodeChatLine(2, "Owl : hi"), "m0c2dOwl : hi");
@@ -25,18 +26,19 @@ TEST(OnlineGameText, EncodesTheThreeMessages) {
 TEST(OnlineGameText, DecodesMovesIncludingDamagedOnes) {
   struct Case {
     const char* text;
-    int seat, next, cell, type;
+    int seat, next, cell, type, number;
   } cases[] = {
-      {"c2n3s45t1", 2, 3, 45, 1},
-      {"c1n2s0t3", 1, 2, 0, 3},
-      {"hello", 0, 0, 0, 0},
-      {"", 0, 0, 0, 0},
-      {"c2n1s999t1", 2, 1, 999, 1},
-      {"c-3n1s-5t2", -3, 1, -5, 2},
-      {"c99999999999999999999n1s1t1", INT_MAX, 1, 1, 1},
-      {"c-99999999999999999999n1s1t1", INT_MIN, 1, 1, 1},
-      {"c 7n1s+12t1", 7, 1, 12, 1},
-      {"cxn1s12t1", 0, 1, 12, 1},
+      {"c2n3s45t1q7", 2, 3, 45, 1, 7},
+      {"c2n3s45t1", 2, 3, 45, 1, 0},
+      {"c1n2s0t3", 1, 2, 0, 3, 0},
+      {"hello", 0, 0, 0, 0, 0},
+      {"", 0, 0, 0, 0, 0},
+      {"c2n1s999t1", 2, 1, 999, 1, 0},
+      {"c-3n1s-5t2", -3, 1, -5, 2, 0},
+      {"c99999999999999999999n1s1t1", INT_MAX, 1, 1, 1, 0},
+      {"c-99999999999999999999n1s1t1", INT_MIN, 1, 1, 1, 0},
+      {"c 7n1s+12t1", 7, 1, 12, 1, 0},
+      {"cxn1s12t1", 0, 1, 12, 1, 0},
   };
   for (const Case& c : cases) {
     const online::Message m = online::decodeMessage(c.text);
@@ -45,6 +47,7 @@ TEST(OnlineGameText, DecodesMovesIncludingDamagedOnes) {
     EXPECT_EQ(m.next, c.next) << c.text;
     EXPECT_EQ(m.cell, c.cell) << c.text;
     EXPECT_EQ(m.type, c.type) << c.text;
+    EXPECT_EQ(m.number, c.number) << c.text;
   }
 }
 
