@@ -396,8 +396,10 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
     return;
   }
   if (m.kind == online::MessageKind::CardInfo) return;  // hands: nothing of the table
-  const std::string why = peer.table.receive(seatOfUser(sender), m.seat, m.cell, m.type);
-  if (!why.empty()) {
+  const std::string why = peer.table.receive(seatOfUser(sender), m.seat, m.cell, m.type, m.number);
+  if (why == PeerTable::kCopy) {
+    if (st.raw) st.news.push_back(withRaw(peer.name + " ignores a copy of the move of " + nameOfSeat(m.seat), text));
+  } else if (!why.empty()) {
     st.news.push_back(withRaw(peer.name + " refuses a move from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
   } else if (st.raw) {
     st.news.push_back(withRaw(peer.name + " receives the move of " + nameOfSeat(m.seat), text));
@@ -653,9 +655,10 @@ std::string peerMove(Peer& peer, const std::string& cellArg, Trace& trace) {
   }
   if (move.type == 0) return peer.name + " has no card left";
   const board::BoardState before = peer.table.board();
+  const int number = peer.table.moves() + 1;
   peer.table.play(move);
   const int next = board::nextSeat(peer.seat, peer.table.seats());
-  const std::string text = online::encodeMove(peer.seat, next, move.cell, move.type);
+  const std::string text = online::encodeMove(peer.seat, next, move.cell, move.type, number);
   std::string told = peer.name;
   if (move.type == online::kMovePlace) told += " places a chip on " + cellText(before, move.cell);
   else if (move.type == online::kMoveDiscard) told += " throws away " + cardText(move.card);

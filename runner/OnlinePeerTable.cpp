@@ -27,8 +27,10 @@ void PeerTable::setUp(const board::BoardLayout& layout, int design, int players,
   for (int s = 1; s <= _hand.size; ++s) _hand.Card[s] = board::dealSlot(_hand, s, draw);
 }
 
-std::string PeerTable::receive(int senderSeat, int seat, int cell, int type) {
+std::string PeerTable::receive(int senderSeat, int seat, int cell, int type, int number) {
   if (!ready()) return "no table yet";
+  if (number > 0 && number <= _moves) return kCopy;
+  if (number > _moves + 1) return "a move ahead of the game";
   if (_over) return "the game is over";
   if (seat != senderSeat || seat < 1 || seat > _seats) return "not the sender's seat";
   if (seat != _currentSeat) return "not that seat's turn";
@@ -71,6 +73,7 @@ void PeerTable::play(const PeerMove& move) {
 
 void PeerTable::apply(int seat, int cell, int type) {
   _lastLine.clear();
+  ++_moves;
   _currentSeat = seat;
   if (type == online::kMovePlace) {
     _board.place(cell, _table.PlayerColor[seat]);

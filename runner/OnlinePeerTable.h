@@ -35,8 +35,13 @@ class PeerTable {
   bool ready() const { return _seats > 0; }
 
   // A move received from the user at `senderSeat`, checked as a device checks it (the sender's
-  // own seat, on its turn, a cell that fits the move); "" when applied, else why it is refused.
-  std::string receive(int senderSeat, int seat, int cell, int type);
+  // own seat, on its turn, a cell that fits the move, and its place in the game when it carries
+  // one: `number` 0 for none); "" when applied, kCopy for a move already applied (sent again
+  // after a loss), else why it is refused.
+  static constexpr const char* kCopy = "a copy of a move already applied";
+  std::string receive(int senderSeat, int seat, int cell, int type, int number = 0);
+  // Moves applied so far; this player's next move is number moves() + 1.
+  int moves() const { return _moves; }
   // This player's move on its turn, as the computer player chooses: the first card of its hand
   // that has a free cell, on the lowest such cell; a discard of slot 1 when no card fits.
   PeerMove choose() const;
@@ -67,6 +72,7 @@ class PeerTable {
   int _currentSeat = 1;
   int _linesToWin = 0;
   int _lines[board::kSeatSlots] = {};
+  int _moves = 0;
   bool _over = false;
   bool _noMoreCards = false;
   std::vector<int> _lastLine;
