@@ -6,8 +6,9 @@
 // Input: one command per line, words separated by blanks; each word is percent-decoded, and "~"
 //        stands for the empty text. Output: "ev <line>" per listener call (the Recorders' lines,
 //        percent-encoded outside printable ASCII), and the replies of "stats" and "bye".
-// Load commands: "chats <count> <interval ms>" sends chat texts "L <seq> <monotonic ns>", one a
-// frame at most (a frame is about a millisecond);
+// Load commands: "chats <count> <interval ms> [<window>]" sends chat texts "L <seq> <monotonic ns>",
+// one a frame at most (a frame is about a millisecond), and with a window no more than that many
+// sent and not yet answered (the pace then follows the service's answers, not this machine's speed);
 // "expect <count> <sender>..." names the senders whose texts must arrive; "stats" judges them.
 #include <poll.h>
 #include <time.h>
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
   const char* secretKey = std::getenv("CLOUD_SECRET_KEY");
   if (apiKey == nullptr || secretKey == nullptr) return 2;
 
+  // Standard output carries this program's lines only: the client's own prints go to standard
+  // error, so they can never cut into a line a test reads.
+  std::FILE* out = ::fdopen(::dup(1), "w");
+  if (out == nullptr || ::dup2(2, 1) < 0) return 2;
+
   auto tickerOwned = std::make_unique<LoopTicker>();
   LoopTicker* ticker = tickerOwned.get();
   Cloud::detail::Seams seams;
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
   client->setTurnBasedRoomRequestListener(&turn);
 
   // Load sending in progress.
-  long chatsLeft = 0, chatsSent = 0;
+  long chatsLeft = 0, chatsSent = 0, chatWindow = 0;
   std::int64_t chatIntervalNs = 0, nextChatAt = 0;
   long expectedCount = 0;
   std::vector<std::string> expectedSenders;
@@ -213,6 +219,8 @@ int main(int argc, char** argv) {
       }
       else if (c == "udp") client->initUDP();
       else if (c == "disconnect") client->disconnect();
+      else if (c == "allowance") client->setRecoveryAllowance(num(1));
+      else if (c == "recover") client->recoverConnection();
       else if (c == "joinLobby") client->joinLobby();
       else if (c == "leaveLobby") client->leaveLobby();
       else if (c == "subscribeLobby") client->subscribeLobby();
@@ -270,6 +278,7 @@ int main(int argc, char** argv) {
         chat.quiet = true;
         chatsLeft = num(1);
         chatIntervalNs = std::int64_t(num(2)) * 1000000;
+        chatWindow = num(3);
         nextChatAt = monotonicNs();
       } else if (c == "expect") {
         expectedCount = num(1);
@@ -290,20 +299,21 @@ int main(int argc, char** argv) {
         }
         long received = 0;
         for (const auto& [sender, seqs] : load.sequences) received += long(seqs.size());
-        std::printf("stats ok=%d received=%ld sent=%ld answered=%ld refused=%ld%s\n", ok ? 1 : 0, received, chatsSent,
+        std::fprintf(out, "stats ok=%d received=%ld sent=%ld answered=%ld refused=%ld%s\n", ok ? 1 : 0, received, chatsSent,
                     chat.answered, chat.refused, detail.c_str());
         std::string lat = "lat";
         for (long us : load.latenciesUs) lat += " " + std::to_string(us);
-        std::printf("%s\n", lat.c_str());
-        std::fflush(stdout);
+        std::fprintf(out, "%s\n", lat.c_str());
+        std::fflush(out);
       } else if (c == "quit") {
         running = false;
       } else {
         journal.add("unknown command " + c);
       }
     }
-    // One text a frame at most, and no sooner than the interval after the last.
-    if (chatsLeft > 0 && monotonicNs() >= nextChatAt) {
+    // One text a frame at most, no sooner than the interval after the last, and within the window.
+    const bool windowOpen = chatWindow <= 0 || chatsSent - chat.answered < chatWindow;
+    if (chatsLeft > 0 && windowOpen && monotonicNs() >= nextChatAt) {
       client->sendChat("L " + std::to_string(chatsSent++) + " " + std::to_string(monotonicNs()));
       --chatsLeft;
       nextChatAt += chatIntervalNs;
@@ -317,18 +327,18 @@ int main(int argc, char** argv) {
       for (const std::string& sender : expectedSenders) all = all && long(load.sequences[sender].size()) >= expectedCount;
       if (all) {
         completeAnnounced = true;
-        std::printf("complete %lld\n", static_cast<long long>(monotonicNs()));
-        std::fflush(stdout);
+        std::fprintf(out, "complete %lld\n", static_cast<long long>(monotonicNs()));
+        std::fflush(out);
       }
     }
     if (!journal.lines.empty()) {
-      for (const std::string& line : journal.lines) std::printf("ev %s\n", encode(line).c_str());
+      for (const std::string& line : journal.lines) std::fprintf(out, "ev %s\n", encode(line).c_str());
       journal.lines.clear();
-      std::fflush(stdout);
+      std::fflush(out);
     }
   }
   Cloud::Client::terminate();
-  std::printf("bye\n");
-  std::fflush(stdout);
+  std::fprintf(out, "bye\n");
+  std::fflush(out);
   return 0;
 }

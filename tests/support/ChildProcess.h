@@ -105,9 +105,12 @@ class ChildProcess {
   }
 
   // The next line of the child's output, without its newline. Lines read past it wait for the
-  // next call, so one already read comes back at once even when the deadline has passed.
+  // next call, so one already read comes back at once even when the deadline has passed; and
+  // what the child has already written is read whatever time is left (a deadline in the past
+  // reads what is ready without waiting).
   Read readLine(std::string& line, Deadline deadline) {
     line.clear();
+    bool looked = false;  // the pipe was polled at least once
     for (;;) {
       size_t newline = pending_.find('\n');
       if (newline != std::string::npos) {
@@ -120,8 +123,9 @@ class ChildProcess {
         pending_.clear();
         return Read::kClosed;
       }
-      int wait = millisecondsLeft(deadline);
-      if (wait <= 0) return Read::kTimedOut;
+      const int wait = millisecondsLeft(deadline);
+      if (wait <= 0 && looked) return Read::kTimedOut;
+      looked = true;
       pollfd p{stdout_, POLLIN, 0};
       if (::poll(&p, 1, wait) <= 0) continue;  // nothing yet, or a signal: the deadline decides
       char buffer[65536];
@@ -201,6 +205,9 @@ class ChildProcess {
 
   // The last reaped child's wait status (WIFEXITED, WEXITSTATUS), 0 before any.
   int exitStatus() const { return exitStatus_; }
+  // The read end of the child's output, for a poll() over several children; -1 once closed.
+  // Read it through readLine only (lines are split there).
+  int outputDescriptor() const { return ended_ ? -1 : stdout_; }
   // The running child's id, -1 when there is none.
   pid_t pid() const { return pid_; }
 
