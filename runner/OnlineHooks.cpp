@@ -504,11 +504,7 @@ std::string joinedTable(const std::string& line) {
 
 // [SECTION] Checksums
 
-std::uint64_t sceneChecksum(const PlayWithMultiPlayer& g) {
-  const bool noMoreCards = g.gameResult == board::kNoMoreCards;
-  return online::tableChecksum(g.boardState(), g.currentSeat,
-                               resultAsSeatOne(g.seatLines, g.seatCount, g.linesToWin, noMoreCards));
-}
+std::uint64_t sceneChecksum(const PlayWithMultiPlayer& g) { return online::tableChecksum(g); }
 
 // The players that can hear the table now: seated, running, not paused.
 bool peerListening(const Peer& p) { return p.seated && p.table.ready() && p.up && !p.paused; }

@@ -6,11 +6,6 @@
 
 namespace runner {
 
-int resultAsSeatOne(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards) {
-  if (noMoreCards) return board::kNoMoreCards;
-  return board::resultFor(lines, seats, linesToWin, 1);
-}
-
 void PeerTable::setUp(const board::BoardLayout& layout, int design, int players, int seat, unsigned seed) {
   *this = PeerTable{};
   const int handSize = players == 2 ? 7 : 6;
@@ -83,7 +78,7 @@ void PeerTable::apply(int seat, int cell, int type) {
       _lines[seat] += 1;
       _lastLine.assign(line.cells.begin(), line.cells.end());
     }
-    if (resultAsSeatOne(_lines, _seats, _linesToWin, false) != board::kGameRunning) {
+    if (online::tableOutcome(_lines, _seats, _linesToWin, false) != 0) {
       _over = true;
       return;
     }
@@ -94,7 +89,7 @@ void PeerTable::apply(int seat, int cell, int type) {
 }
 
 std::uint64_t PeerTable::checksum() const {
-  return online::tableChecksum(_board, _currentSeat, resultAsSeatOne(_lines, _seats, _linesToWin, _noMoreCards));
+  return online::tableChecksum(_board, _currentSeat, online::tableOutcome(_lines, _seats, _linesToWin, _noMoreCards));
 }
 
 std::vector<int> PeerTable::hand() const { return std::vector<int>(_hand.Card + 1, _hand.Card + 1 + _hand.size); }

@@ -16,10 +16,6 @@
 
 namespace runner {
 
-// The result as seat 1's device shows it (kHumanWon, kHumanLost, kTeamWon, kTeamLost or
-// kGameRunning), so that devices on other seats compare equal; `noMoreCards` wins over the lines.
-int resultAsSeatOne(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards);
-
 struct PeerMove {
   int type = 0;  // online::MoveType; 0: no move possible
   int cell = 0;  // 0 for a discard

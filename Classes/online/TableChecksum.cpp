@@ -31,16 +31,21 @@ std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int
   return h;
 }
 
+int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards) {
+  if (noMoreCards) return board::kNoMoreCards;
+  if (board::resultFor(lines, seats, linesToWin, 1) == board::kGameRunning) return 0;
+  if (seats == 4) return lines[1] + lines[3] >= linesToWin ? kSeatWon + 13 : kSeatWon + 24;
+  for (int s = 1; s <= seats && s <= board::kMaxPlayers; ++s) {
+    if (lines[s] >= linesToWin) return kSeatWon + s;
+  }
+  return kSeatWon;
+}
+
 int tableOutcome(const PlayWithMultiPlayer& game) {
   if (game.gameResult == board::kNoMoreCards) return board::kNoMoreCards;
   if (game.gameResult == board::kGameRunning) return 0;
-  if (game.seatCount == 4) {
-    return game.seatLines[1] + game.seatLines[3] >= game.linesToWin ? kSeatWon + 13 : kSeatWon + 24;
-  }
-  for (int s = 1; s <= game.seatCount && s <= board::kMaxPlayers; ++s) {
-    if (game.seatLines[s] >= game.linesToWin) return kSeatWon + s;
-  }
-  return kSeatWon;
+  const int outcome = tableOutcome(game.seatLines, game.seatCount, game.linesToWin, false);
+  return outcome == 0 ? kSeatWon : outcome;
 }
 
 std::uint64_t tableChecksum(const PlayWithMultiPlayer& game) {

@@ -22,6 +22,8 @@ std::uint64_t tableChecksum(const PlayWithMultiPlayer& game);
 // players, kSeatWon + 13 or kSeatWon + 24 for the team of seats 1 and 3 or of seats 2 and 4.
 constexpr int kSeatWon = 100;
 int tableOutcome(const PlayWithMultiPlayer& game);
+// The same outcome from the seats' completed lines, for a table kept without a scene.
+int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards);
 
 // The digest as 16 lower-case hex digits.
 std::string checksumText(std::uint64_t checksum);
