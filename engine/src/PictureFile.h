@@ -1,0 +1,26 @@
+#pragma once
+// Reading picture files, shared by Image and the texture cache. Not part of the public API.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace detail {
+
+// Resolves path by FileUtils' read rule and reads the file; false (logged) when it is
+// missing or unreadable.
+bool readPictureFile(const std::string& path, std::string* full, std::string* bytes);
+
+// Decodes the bytes read from full as RGBA; false (logged with full) when they do not
+// decode as PNG.
+bool decodePictureFile(const std::string& full, const std::string& bytes, int* width, int* height,
+                       std::vector<unsigned char>* pixels);
+
+// The size of the picture at path, with the refusals and log lines of
+// Image::initWithImageFile. The same bytes at the same full path are decoded once per
+// process: a file that changes is decoded again, one that does not decode is refused
+// every time.
+bool pictureFileSize(const std::string& path, std::string* full, int* width, int* height);
+
+}  // namespace detail
+}  // namespace engine
