@@ -16,11 +16,11 @@ bool readPictureFile(const std::string& path, std::string* full, std::string* by
 bool decodePictureFile(const std::string& full, const std::string& bytes, int* width, int* height,
                        std::vector<unsigned char>* pixels);
 
-// The size of the picture at path, with the refusals and log lines of
-// Image::initWithImageFile. The same bytes at the same full path are decoded once per
+// The size of the picture at full (a path already resolved), with the refusals and log
+// lines of Image::initWithImageFile. The same bytes at the same path are decoded once per
 // process: a file that changes is decoded again, one that does not decode is refused
 // every time.
-bool pictureFileSize(const std::string& path, std::string* full, int* width, int* height);
+bool pictureFileSize(const std::string& full, int* width, int* height);
 
 }  // namespace detail
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "PictureFile.h"
+#include "engine/FileUtils.h"
 
 namespace engine {
 namespace detail {
@@ -33,13 +34,14 @@ Sizes& sizes() {
 
 }  // namespace
 
-bool pictureFileSize(const std::string& path, std::string* full, int* width, int* height) {
-  std::string bytes;
-  if (!readPictureFile(path, full, &bytes)) return false;
+bool pictureFileSize(const std::string& full, int* width, int* height) {
+  bool readable = false;
+  std::string bytes = FileUtils::getInstance()->getStringFromFile(full, &readable);
+  if (!readable) return false;
   Sizes& s = sizes();
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.byPath.find(*full);
+    auto it = s.byPath.find(full);
     if (it != s.byPath.end() && it->second.bytes == bytes) {
       *width = it->second.width;
       *height = it->second.height;
@@ -47,16 +49,16 @@ bool pictureFileSize(const std::string& path, std::string* full, int* width, int
     }
   }
   std::vector<unsigned char> pixels;
-  if (!decodePictureFile(*full, bytes, width, height, &pixels)) return false;
+  if (!decodePictureFile(full, bytes, width, height, &pixels)) return false;
   std::lock_guard<std::mutex> lock(s.mutex);
-  auto it = s.byPath.find(*full);
+  auto it = s.byPath.find(full);
   if (it != s.byPath.end()) {
     s.kept -= it->second.bytes.size();
     s.byPath.erase(it);
   }
   if (s.kept + bytes.size() <= kKeptBytes) {
     s.kept += bytes.size();
-    s.byPath.emplace(*full, Decoded{std::move(bytes), *width, *height});
+    s.byPath.emplace(full, Decoded{std::move(bytes), *width, *height});
   }
   return true;
 }

@@ -39,10 +39,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   if (it != _textures.end()) return it->second;
 
   // The texture keeps only the size, so the pixels are not kept either.
-  std::string resolved;
   int width = 0;
   int height = 0;
-  if (!detail::pictureFileSize(full, &resolved, &width, &height)) {
+  if (!detail::pictureFileSize(full, &width, &height)) {
     log("TextureCache: picture \"%s\" cannot be loaded", path.c_str());
     return nullptr;
   }

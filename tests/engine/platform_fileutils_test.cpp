@@ -43,6 +43,26 @@ TEST_F(PlatformFileUtils, MissingResourceGivesEmptyResultAndAClearError) {
   EXPECT_EQ(files()->getFileSize("no-such.txt"), -1);
 }
 
+TEST_F(PlatformFileUtils, ReadsWholeFilesOnlyAndNoFolder) {
+  std::string big(3u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+  ASSERT_TRUE(dir.write("big.bin", big));
+  bool ok = false;
+  EXPECT_EQ(files()->getStringFromFile("big.bin", &ok), big);
+  EXPECT_TRUE(ok);
+
+  // A file that tells no size in advance is read to its end.
+  std::string status = files()->getStringFromFile("/proc/self/status", &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+
+  ASSERT_TRUE(files()->createDirectory("folder"));
+  EXPECT_EQ(files()->getStringFromFile("folder", &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(logged("cannot read"));
+}
+
 TEST_F(PlatformFileUtils, WritesRenamesAndRemovesInTheWritableFolder) {
   const std::vector<unsigned char> bytes{0, 1, 2, 255, 0};
   ASSERT_TRUE(files()->writeDataToFile(bytes, "blob.bin"));  // relative: in the writable folder
