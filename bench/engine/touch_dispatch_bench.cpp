@@ -59,7 +59,9 @@ void BM_PairedTouchBySceneSize(benchmark::State& state) {
       for (std::size_t i = 0; i < sizes.size(); ++i) {
         benchscene::Engine engine;
         runBoard(sizes[i]);
-        touchDownUp();  // the first touch after the scene's start may build what later ones reuse
+        // Untimed touches first: the first after the scene's start builds what later ones
+        // reuse, and the fresh engine's memory is warmed.
+        microsEach(kTouches / 10, touchDownUp);
         us[i].push_back(microsEach(kTouches, touchDownUp));
       }
     }
