@@ -204,3 +204,49 @@ TEST_F(CoreTest, DeliveryOrderFollowsTheSceneThroughEveryChange) {
     dispatcher()->removeAllEventListeners();
   }
 }
+
+// While a transition runs, the events that still flow (custom ones) go topmost first
+// through what it draws: the incoming scene over the outgoing one over the transition
+// itself; its own children are not drawn and hear last, with the running nodes outside.
+TEST_F(CoreTest, TransitionDeliversThroughBothScenesItDraws) {
+  Scene* out = runScene();
+  std::vector<std::string> heard;
+  auto listen = [&](Node* node, const std::string& name) {
+    auto* l = EventListenerCustom::create("e", [&heard, name](EventCustom*) { heard.push_back(name); });
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+  };
+  Node* outChild = Node::create();
+  out->addChild(outChild);
+  Scene* in = Scene::create();
+  Node* inChild = Node::create();
+  in->addChild(inChild, -1);  // drawn below its scene
+  TransitionScene* transition = TransitionSlideInB::create(0.5f, in);
+  Node* transitionChild = Node::create();
+  transition->addChild(transitionChild);
+  Node* notification = Node::create();
+  notification->setRunning(true);
+  director()->setNotificationNode(notification);
+  for (auto [node, name] : std::vector<std::pair<Node*, std::string>>{{transitionChild, "transition child"},
+                                                                      {out, "out"},
+                                                                      {outChild, "out child"},
+                                                                      {in, "in"},
+                                                                      {inChild, "in child"},
+                                                                      {transition, "transition"},
+                                                                      {notification, "notification"}}) {
+    listen(node, name);
+  }
+
+  director()->replaceScene(transition);
+  frames(1);
+  ASSERT_TRUE(director()->isInTransition());
+  dispatcher()->dispatchCustomEvent("e");
+  EXPECT_EQ(heard, (std::vector<std::string>{"notification", "in", "in child", "out child", "out", "transition",
+                                             "transition child"}));
+
+  heard.clear();
+  Headless::advance(0.5);
+  ASSERT_FALSE(director()->isInTransition());
+  dispatcher()->dispatchCustomEvent("e");
+  EXPECT_EQ(heard, (std::vector<std::string>{"notification", "in", "in child"}));
+  director()->setNotificationNode(nullptr);
+}
