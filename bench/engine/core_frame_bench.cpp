@@ -43,8 +43,8 @@ void BM_StepBoardScene(benchmark::State& state) {
 }
 BENCHMARK(BM_StepBoardScene);
 
-// A tap (down, frame, up) on the board: the dispatcher orders the listeners by walking the
-// scene, so its cost grows with the scene.
+// A tap (down, frame, up) on the board: mostly the frame step; the touches alone are in
+// touch_dispatch_bench.
 void BM_TapOnBoardScene(benchmark::State& state) {
   Engine engine;
   Director::getInstance()->runWithScene(boardScene(500));
