@@ -49,7 +49,6 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   Scene::init();
   _duration = duration > 0.0f ? duration : 0.0f;
   scene->retain();
-  if (_inScene) _inScene->release();
   _inScene = scene;
   auto& live = transitions();
   if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
