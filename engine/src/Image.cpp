@@ -46,10 +46,8 @@ bool decodePng(const unsigned char* data, size_t size, int& width, int& height, 
   return true;
 }
 
-}  // namespace
-
-namespace detail {
-
+// Resolves path by FileUtils' read rule and reads the file; false (logged) when it is
+// missing or unreadable.
 bool readPictureFile(const std::string& path, std::string* full, std::string* bytes) {
   FileUtils* files = FileUtils::getInstance();
   *full = files->fullPathForFilename(path);
@@ -61,6 +59,10 @@ bool readPictureFile(const std::string& path, std::string* full, std::string* by
   *bytes = files->getStringFromFile(*full, &readable);
   return readable;
 }
+
+}  // namespace
+
+namespace detail {
 
 bool decodePictureFile(const std::string& full, const std::string& bytes, int* width, int* height,
                        std::vector<unsigned char>* pixels) {
@@ -78,7 +80,7 @@ bool decodePictureFile(const std::string& full, const std::string& bytes, int* w
 bool Image::initWithImageFile(const std::string& path) {
   std::string full;
   std::string bytes;
-  if (!detail::readPictureFile(path, &full, &bytes)) return false;
+  if (!readPictureFile(path, &full, &bytes)) return false;
   int w = 0;
   int h = 0;
   std::vector<unsigned char> pixels;

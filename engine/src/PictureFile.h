@@ -7,10 +7,6 @@
 namespace engine {
 namespace detail {
 
-// Resolves path by FileUtils' read rule and reads the file; false (logged) when it is
-// missing or unreadable.
-bool readPictureFile(const std::string& path, std::string* full, std::string* bytes);
-
 // Decodes the bytes read from full as RGBA; false (logged with full) when they do not
 // decode as PNG.
 bool decodePictureFile(const std::string& full, const std::string& bytes, int* width, int* height,
