@@ -45,10 +45,11 @@ bool exists(const std::string& path) {
 
 // Reads the whole file; false when it is no regular file or can't be opened or read.
 // One open and its fstat, then reads of the size it gave until the end (the file may
-// have grown meanwhile).
+// have grown meanwhile). Non-blocking, so that opening a pipe does not wait for a writer
+// before fstat refuses it; a regular file reads the same either way.
 bool readWhole(const std::string& path, std::string& out) {
   if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -57,10 +58,16 @@ TEST_F(PlatformFileUtils, ReadsWholeFilesOnlyAndNoFolder) {
   EXPECT_NE(status.find("Name:"), std::string::npos);
   EXPECT_EQ(status.back(), '\n');
 
+  // Neither a folder nor a pipe is read (opening the pipe must not wait for a writer).
   ASSERT_TRUE(files()->createDirectory("folder"));
-  EXPECT_EQ(files()->getStringFromFile("folder", &ok), "");
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(logged("cannot read"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    SCOPED_TRACE(name);
+    engine::Log::clear();
+    EXPECT_EQ(files()->getStringFromFile(name, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(logged("cannot read"));
+  }
 }
 
 TEST_F(PlatformFileUtils, WritesRenamesAndRemovesInTheWritableFolder) {
