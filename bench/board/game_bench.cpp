@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HumanChooser.h"
 #include "board/PlayWithTwoPlayer.h"
@@ -75,20 +78,45 @@ int playToTheEnd() {
   return frames;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Each game's virtual time (its frames at 60 Hz) over the wall time it took, the scene's
+// start included, as "x_real_time" (the median game); the start's share beside the play.
+// The first game of the process is reported apart ("first_x_real_time"): it is the one
+// that reads every picture for the first time.
 void BM_WholeHeadlessGame(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   uint32_t seed = 1;
   int frames = 0;
+  std::vector<double> realTime, startMs, playMs;
   for (auto _ : state) {
     startEngine(seed++);
+    const auto t0 = Clock::now();
     engine::Director::getInstance()->runWithScene(PlayWithTwoPlayer::createScene());
     Headless::stepFrame();
-    frames += playToTheEnd();
+    const auto t1 = Clock::now();
+    const int played = 1 + playToTheEnd();
+    const auto t2 = Clock::now();
+    frames += played;
+    const double start = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double play = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    startMs.push_back(start);
+    playMs.push_back(play);
+    realTime.push_back(played * 1000.0 / 60.0 / (start + play));
     Headless::shutdown();
     Settings::destroyInstance();
   }
   state.counters["frames/game"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.counters["first_x_real_time"] = realTime.front();
+  state.counters["x_real_time"] = median(realTime);
+  state.counters["start_ms"] = median(startMs);
+  state.counters["play_ms"] = median(playMs);
+  state.counters["start_per_play"] = median(startMs) / median(playMs);
 }
-BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_BaselineIdleGameFrames(benchmark::State& state) {
   // One game scene left idle (the human never moves) for as many frames as a game takes.

@@ -10,6 +10,7 @@ namespace engine {
 
 class Node;
 class TextField;
+class TransitionScene;
 
 namespace detail {
 
@@ -36,10 +37,15 @@ TextField*& attachedTextField();
 // A "Name key=value ..." fragment shared by the nodes' descriptions.
 std::string describeNode(const Node* node, const std::string& className);
 
-// Nodes in draw order from bottom to top, starting at the roots given; invisible
-// subtrees are skipped when visibleOnly. Transition scenes contribute their outgoing
-// then incoming scene.
-void collectDrawOrder(Node* root, bool visibleOnly, std::vector<Node*>* out);
+// A counter that moves whenever something that decides the draw order may have changed:
+// a child added or removed, a local or global z, a visibility, a transition's scenes.
+// Whoever keeps an order of nodes rebuilds it when the counter moved.
+void drawOrderChanged();
+unsigned long drawOrderVersion();
+
+// Transition scenes alive now (they draw their outgoing and incoming scene, which have no
+// parent, instead of their children).
+const std::vector<TransitionScene*>& liveTransitions();
 
 // Number of UTF-8 code points; and the byte offset of the code point with index i.
 std::size_t utf8Length(const std::string& s);

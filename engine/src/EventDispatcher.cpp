@@ -2,8 +2,7 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "CoreInternal.h"
 #include "engine/Director.h"
@@ -40,30 +39,67 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
   return l;
 }
 
-namespace detail {
-
 namespace {
-void visit(Node* node, bool visibleOnly, std::vector<Node*>* out) {
-  if (visibleOnly && !node->isVisible()) return;
-  if (auto* t = dynamic_cast<TransitionScene*>(node)) {
-    out->push_back(node);
-    if (t->getOutScene()) visit(t->getOutScene(), visibleOnly, out);
-    if (t->getInScene()) visit(t->getInScene(), visibleOnly, out);
-    return;
+
+// Where a node sits in the draw order, as a sequence compared lexicographically: which
+// root (0: the running scene, 1: the notification node), then for each level down the
+// child's (local z, order of arrival), and a closing (0, 0) for the node itself. Children
+// with a negative z come before their parent and the others after it, as they are drawn;
+// arrivals start at 1, so the closing step sorts between the two groups. A transition
+// draws its outgoing, then its incoming scene (steps (1, 1) and (1, 2)) after itself.
+using DrawKey = std::vector<std::pair<long long, unsigned long>>;
+
+bool isTransition(Node* node) { return dynamic_cast<TransitionScene*>(node) != nullptr; }
+
+// Builds the steps from node up to root, bottom first; false when node is not drawn
+// under root (outside it, under a hidden node when visibleOnly, or a child of a
+// transition, which draws its scenes instead of its children).
+bool stepsUpTo(Node* node, Node* root, bool visibleOnly, DrawKey* steps, int depthLeft) {
+  for (Node* n = node; depthLeft > 0; --depthLeft) {
+    if (visibleOnly && !n->isVisible()) return false;
+    if (n == root) return true;
+    Node* parent = n->getParent();
+    if (parent) {
+      if (isTransition(parent)) return false;
+      steps->emplace_back(n->getLocalZOrder(), n->getOrderOfArrival());
+      n = parent;
+      continue;
+    }
+    // A parentless node is drawn only as a transition's scene.
+    const std::size_t mark = steps->size();
+    for (TransitionScene* t : detail::liveTransitions()) {
+      if (t->getOutScene() != n && t->getInScene() != n) continue;
+      steps->emplace_back(1, t->getOutScene() == n ? 1 : 2);
+      if (stepsUpTo(t, root, visibleOnly, steps, depthLeft - 1)) return true;
+      steps->resize(mark);
+    }
+    return false;
   }
-  std::vector<Node*> children = node->getSortedChildren();
-  std::size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], visibleOnly, out);
-  out->push_back(node);
-  for (; i < children.size(); ++i) visit(children[i], visibleOnly, out);
+  return false;
 }
+
+// The node's draw key among the running scene (touches: its visible part only) and, for
+// other events, the notification node drawn above it; false when it is in neither.
+bool drawKey(Node* node, bool touches, DrawKey* key) {
+  // Deeper than any real scene; it only stops a parent loop from spinning for ever.
+  constexpr int kMaxDepth = 1 << 16;
+  Director* director = Director::peekInstance();
+  if (!director) return false;
+  key->clear();
+  key->emplace_back(0, 0);  // the root
+  key->emplace_back(0, 0);  // the node itself, last once the steps are turned top down
+  Node* scene = director->getRunningScene();
+  if (!scene || !stepsUpTo(node, scene, touches, key, kMaxDepth)) {
+    key->resize(2);
+    Node* notification = director->getNotificationNode();
+    if (touches || !notification || !stepsUpTo(node, notification, false, key, kMaxDepth)) return false;
+    (*key)[0].first = 1;
+  }
+  std::reverse(key->begin() + 1, key->end());
+  return true;
+}
+
 }  // namespace
-
-void collectDrawOrder(Node* root, bool visibleOnly, std::vector<Node*>* out) {
-  if (root) visit(root, visibleOnly, out);
-}
-
-}  // namespace detail
 
 struct EventDispatcher::Impl {
   std::vector<EventListener*> listeners;  // retained, in registration order
@@ -71,12 +107,33 @@ struct EventDispatcher::Impl {
   int depth = 0;
   std::vector<EventListener*> graveyard;  // removed while dispatching; released afterwards
 
+  // The delivery order of one listener type, kept between events: every registered
+  // listener of the type, enabled or not, so that only a new or removed listener, a
+  // change to the draw order or another running scene or notification node rebuilds it.
+  // Scene-graph listeners outside the order (for touches) are left out here.
+  struct Order {
+    bool stale = true;
+    unsigned long drawVersion = 0;
+    Node* scene = nullptr;
+    Node* notification = nullptr;
+    std::vector<EventListener*> listeners;
+  };
+  static constexpr std::size_t kTypes = static_cast<std::size_t>(EventListener::Type::CUSTOM) + 1;
+  Order orders[kTypes];
+
+  void listenersChanged() {
+    for (auto& o : orders) o.stale = true;
+  }
+
   void unregister(EventListener* l) {
     auto it = std::find(listeners.begin(), listeners.end(), l);
     if (it == listeners.end()) return;
     listeners.erase(it);
+    listenersChanged();
     l->_isRegistered = false;
-    if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) t->_claimedTouches.clear();
+    if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+      static_cast<EventListenerTouchOneByOne*>(l)->_claimedTouches.clear();
+    }
     if (depth > 0) {
       graveyard.push_back(l);
     } else {
@@ -91,14 +148,19 @@ struct EventDispatcher::Impl {
     for (auto* l : dead) l->release();
   }
 
-  // Listeners of one type in delivery order. touches: scene-graph listeners must sit in
-  // the visible part of the running scene.
-  std::vector<EventListener*> ordered(EventListener::Type type, bool touches) {
-    std::vector<EventListener*> negative, graph, positive;
+  void rebuild(Order& o, EventListener::Type type, bool touches) {
+    std::vector<EventListener*> negative, positive;
+    std::vector<std::pair<EventListener*, DrawKey>> graph;
+    DrawKey key;
     for (auto* l : listeners) {
-      if (l->getType() != type || !l->isEnabled() || l->isPaused()) continue;
+      if (l->getType() != type) continue;
       if (l->_node) {
-        graph.push_back(l);
+        if (drawKey(l->_node, touches, &key)) {
+          graph.emplace_back(l, key);
+        } else if (!touches) {
+          // Running but outside the scene and the notification node: heard last.
+          graph.emplace_back(l, DrawKey());
+        }
       } else if (l->_fixedPriority < 0) {
         negative.push_back(l);
       } else {
@@ -109,48 +171,46 @@ struct EventDispatcher::Impl {
       if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
       return a->_order < b->_order;
     };
-    std::stable_sort(negative.begin(), negative.end(), byPriority);
-    std::stable_sort(positive.begin(), positive.end(), byPriority);
+    std::sort(negative.begin(), negative.end(), byPriority);
+    std::sort(positive.begin(), positive.end(), byPriority);
+    // Topmost first: higher global z, then later in draw order; one node's listeners in
+    // the order they were added.
+    std::sort(graph.begin(), graph.end(), [](const auto& a, const auto& b) {
+      float za = a.first->_node->getGlobalZOrder();
+      float zb = b.first->_node->getGlobalZOrder();
+      if (za != zb) return za > zb;
+      if (a.second != b.second) return b.second < a.second;
+      return a.first->_order < b.first->_order;
+    });
+    o.listeners.clear();
+    o.listeners.reserve(negative.size() + graph.size() + positive.size());
+    o.listeners.insert(o.listeners.end(), negative.begin(), negative.end());
+    for (auto& g : graph) o.listeners.push_back(g.first);
+    o.listeners.insert(o.listeners.end(), positive.begin(), positive.end());
+  }
 
-    if (!graph.empty()) {
-      std::vector<Node*> order;
-      Director* director = Director::peekInstance();
-      if (director) {
-        detail::collectDrawOrder(director->getRunningScene(), touches, &order);
-        if (!touches) detail::collectDrawOrder(director->getNotificationNode(), false, &order);
-      }
-      std::unordered_map<Node*, std::size_t> rank;
-      for (std::size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i + 1);
-      std::vector<std::pair<EventListener*, std::size_t>> ranked;
-      for (auto* l : graph) {
-        if (!l->_node->isRunning()) continue;
-        auto it = rank.find(l->_node);
-        if (it == rank.end()) {
-          // Running but outside the scene and the notification node: heard last, never touched.
-          if (touches) continue;
-          ranked.emplace_back(l, 0);
-        } else {
-          ranked.emplace_back(l, it->second);
-        }
-      }
-      // Topmost first: higher global z, then later in draw order; one node's listeners in
-      // the order they were added.
-      std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        float za = a.first->_node->getGlobalZOrder();
-        float zb = b.first->_node->getGlobalZOrder();
-        if (za != zb) return za > zb;
-        if (a.second != b.second) return a.second > b.second;
-        return a.first->_order < b.first->_order;
-      });
-      graph.clear();
-      for (auto& r : ranked) graph.push_back(r.first);
+  // Listeners of one type that hear the next event, in delivery order: enabled, not
+  // paused, and for scene-graph ones a running node (touches: in the visible part of the
+  // running scene).
+  std::vector<EventListener*> ordered(EventListener::Type type, bool touches) {
+    Order& o = orders[static_cast<std::size_t>(type)];
+    Director* director = Director::peekInstance();
+    Node* scene = director ? director->getRunningScene() : nullptr;
+    Node* notification = director ? director->getNotificationNode() : nullptr;
+    if (o.stale || o.drawVersion != detail::drawOrderVersion() || o.scene != scene || o.notification != notification) {
+      rebuild(o, type, touches);
+      o.stale = false;
+      o.drawVersion = detail::drawOrderVersion();
+      o.scene = scene;
+      o.notification = notification;
     }
-
     std::vector<EventListener*> result;
-    result.reserve(negative.size() + graph.size() + positive.size());
-    result.insert(result.end(), negative.begin(), negative.end());
-    result.insert(result.end(), graph.begin(), graph.end());
-    result.insert(result.end(), positive.begin(), positive.end());
+    result.reserve(o.listeners.size());
+    for (auto* l : o.listeners) {
+      if (!l->isEnabled() || l->isPaused()) continue;
+      if (l->_node && !l->_node->isRunning()) continue;
+      result.push_back(l);
+    }
     return result;
   }
 };
@@ -184,6 +244,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   listener->_isRegistered = true;
   listener->_order = _impl->nextOrder++;
   _impl->listeners.push_back(listener);
+  _impl->listenersChanged();
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
@@ -202,6 +263,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
   listener->_isRegistered = true;
   listener->_order = _impl->nextOrder++;
   _impl->listeners.push_back(listener);
+  _impl->listenersChanged();
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
@@ -296,8 +358,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
       if (code != EventTouch::EventCode::BEGAN) {
         claimants = oneByOne;
         for (auto* l : _impl->listeners) {
-          auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l);
-          if (t && !t->_claimedTouches.empty() &&
+          if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+          auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+          if (!t->_claimedTouches.empty() &&
               std::find(claimants.begin(), claimants.end(), l) == claimants.end()) {
             claimants.push_back(l);
           }

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/PropertyList.h"
@@ -45,13 +43,35 @@ bool exists(const std::string& path) {
   return statPath(path, st);
 }
 
-// Reads the whole file; false when it can't be opened or read.
+// Reads the whole file; false when it is no regular file or can't be opened or read.
+// One open and its fstat, then reads of the size it gave until the end (the file may
+// have grown meanwhile). Non-blocking, so that opening a pipe does not wait for a writer
+// before fstat refuses it; a regular file reads the same either way.
 bool readWhole(const std::string& path, std::string& out) {
-  if (!isRegular(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (path.empty()) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t used = 0;
+  bool good = true;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    ssize_t n = ::read(fd, &text[used], text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) good = false;
+    if (n <= 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!good) return false;
+  text.resize(used);
+  out.swap(text);
+  return true;
 }
 
 std::atomic<unsigned> gTempCounter{0};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "PictureFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -45,26 +46,45 @@ bool decodePng(const unsigned char* data, size_t size, int& width, int& height, 
   return true;
 }
 
-}  // namespace
-
-bool Image::initWithImageFile(const std::string& path) {
+// Resolves path by FileUtils' read rule and reads the file; false (logged) when it is
+// missing or unreadable.
+bool readPictureFile(const std::string& path, std::string* full, std::string* bytes) {
   FileUtils* files = FileUtils::getInstance();
-  std::string full = files->fullPathForFilename(path);
-  if (full.empty()) {
+  *full = files->fullPathForFilename(path);
+  if (full->empty()) {
     log("Image: picture \"%s\" not found", path.c_str());
     return false;
   }
   bool readable = false;
-  std::string bytes = files->getStringFromFile(full, &readable);
-  if (!readable) return false;
+  *bytes = files->getStringFromFile(*full, &readable);
+  return readable;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool decodePictureFile(const std::string& full, const std::string& bytes, int* width, int* height,
+                       std::vector<unsigned char>* pixels) {
   std::string error;
-  int w = 0;
-  int h = 0;
-  std::vector<unsigned char> pixels;
-  if (!decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), w, h, pixels, error)) {
+  if (!decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *width, *height, *pixels,
+                 error)) {
     log("Image: %s does not decode as PNG: %s", full.c_str(), error.c_str());
     return false;
   }
+  return true;
+}
+
+}  // namespace detail
+
+bool Image::initWithImageFile(const std::string& path) {
+  std::string full;
+  std::string bytes;
+  if (!readPictureFile(path, &full, &bytes)) return false;
+  int w = 0;
+  int h = 0;
+  std::vector<unsigned char> pixels;
+  if (!detail::decodePictureFile(full, bytes, &w, &h, &pixels)) return false;
   _width = w;
   _height = h;
   _pixels.swap(pixels);

@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 unsigned long g_orderOfArrival = 1;
+unsigned long g_drawOrderVersion = 1;
 
 bool drawOrderLess(const Node* a, const Node* b) {
   if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -44,6 +45,7 @@ EventDispatcher* peekDispatcher() {
 Node::Node() { _orderOfArrival = g_orderOfArrival++; }
 
 Node::~Node() {
+  if (!_children.empty()) detail::drawOrderChanged();
   for (Node* child : _children) {
     child->_parent = nullptr;
     child->release();
@@ -95,7 +97,10 @@ void Node::setRotation(float degrees) { _rotation = degrees; }
 
 // ---- Appearance ----
 
-void Node::setVisible(bool visible) { _visible = visible; }
+void Node::setVisible(bool visible) {
+  if (visible != _visible) detail::drawOrderChanged();
+  _visible = visible;
+}
 
 bool Node::isVisibleInTree() const {
   for (const Node* n = this; n; n = n->_parent) {
@@ -161,10 +166,14 @@ void Node::setLocalZOrder(int z) {
     _parent->reorderChild(this, z);
   } else {
     _localZOrder = z;
+    detail::drawOrderChanged();
   }
 }
 
-void Node::setGlobalZOrder(float z) { _globalZOrder = z; }
+void Node::setGlobalZOrder(float z) {
+  if (z != _globalZOrder) detail::drawOrderChanged();
+  _globalZOrder = z;
+}
 
 // ---- Children ----
 
@@ -195,12 +204,18 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
   child->_localZOrder = localZOrder;
   child->_orderOfArrival = g_orderOfArrival++;
   if (setTag) child->_tag = tag;
+  detail::drawOrderChanged();
   child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
   child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
   if (_running) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
   }
+}
+
+void Node::setParent(Node* parent) {
+  _parent = parent;
+  detail::drawOrderChanged();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -238,6 +253,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     index = static_cast<std::size_t>(it - _children.begin());
   }
   child->_parent = nullptr;
+  detail::drawOrderChanged();
   _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
   child->release();
 }
@@ -272,6 +288,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
   if (!child || child->_parent != this) return;
   child->_localZOrder = localZOrder;
   child->_orderOfArrival = g_orderOfArrival++;
+  detail::drawOrderChanged();
 }
 
 Node* Node::findDescendantByName(const std::string& name) {
@@ -511,6 +528,9 @@ void Node::setRunning(bool running) {
 // ---- Internals shared with the other nodes ----
 
 namespace detail {
+
+void drawOrderChanged() { ++g_drawOrderVersion; }
+unsigned long drawOrderVersion() { return g_drawOrderVersion; }
 
 std::string describeNode(const Node* node, const std::string& className) {
   std::ostringstream out;

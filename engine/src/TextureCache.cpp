@@ -1,5 +1,6 @@
 #include "engine/TextureCache.h"
 
+#include "PictureFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -37,13 +38,15 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   auto it = _textures.find(full);
   if (it != _textures.end()) return it->second;
 
-  Image image;
-  if (!image.initWithImageFile(full)) {
+  // The texture keeps only the size, so the pixels are not kept either.
+  int width = 0;
+  int height = 0;
+  if (!detail::pictureFileSize(full, &width, &height)) {
     log("TextureCache: picture \"%s\" cannot be loaded", path.c_str());
     return nullptr;
   }
   auto* texture = new Texture2D();
-  if (!texture->initWithImage(&image)) {
+  if (!texture->initWithSize(width, height)) {
     texture->release();
     return nullptr;
   }

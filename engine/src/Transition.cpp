@@ -1,5 +1,7 @@
 #include "engine/Transition.h"
 
+#include <algorithm>
+
 #include "CoreInternal.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -22,11 +24,23 @@ T* make(float duration, Scene* scene) {
 
 Size winSize() { return Director::getInstance()->getWinSize(); }
 
+std::vector<TransitionScene*>& transitions() {
+  static std::vector<TransitionScene*> live;
+  return live;
+}
+
 }  // namespace
+
+namespace detail {
+const std::vector<TransitionScene*>& liveTransitions() { return transitions(); }
+}  // namespace detail
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) { return make<TransitionScene>(duration, scene); }
 
 TransitionScene::~TransitionScene() {
+  auto& live = transitions();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  detail::drawOrderChanged();
   if (_inScene) _inScene->release();
   if (_outScene) _outScene->release();
 }
@@ -36,6 +50,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   _duration = duration > 0.0f ? duration : 0.0f;
   scene->retain();
   _inScene = scene;
+  auto& live = transitions();
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+  detail::drawOrderChanged();
   return true;
 }
 
@@ -51,6 +68,7 @@ void TransitionScene::start(Scene* outScene) {
   if (outScene && outScene != _inScene) {
     outScene->retain();
     _outScene = outScene;
+    detail::drawOrderChanged();
   }
   Node::onEnter();
   if (_outScene) _outScene->onExitTransitionDidStart();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,32 @@ TEST_F(PlatformFileUtils, MissingResourceGivesEmptyResultAndAClearError) {
   EXPECT_TRUE(files()->getDataFromFile(dir.file("no-such.bin")).empty());
   EXPECT_FALSE(files()->isFileExist("no-such.txt"));
   EXPECT_EQ(files()->getFileSize("no-such.txt"), -1);
+}
+
+TEST_F(PlatformFileUtils, ReadsWholeFilesOnlyAndNoFolder) {
+  std::string big(3u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+  ASSERT_TRUE(dir.write("big.bin", big));
+  bool ok = false;
+  EXPECT_EQ(files()->getStringFromFile("big.bin", &ok), big);
+  EXPECT_TRUE(ok);
+
+  // A file that tells no size in advance is read to its end.
+  std::string status = files()->getStringFromFile("/proc/self/status", &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+
+  // Neither a folder nor a pipe is read (opening the pipe must not wait for a writer).
+  ASSERT_TRUE(files()->createDirectory("folder"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    SCOPED_TRACE(name);
+    engine::Log::clear();
+    EXPECT_EQ(files()->getStringFromFile(name, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(logged("cannot read"));
+  }
 }
 
 TEST_F(PlatformFileUtils, WritesRenamesAndRemovesInTheWritableFolder) {

@@ -82,6 +82,38 @@ TEST_F(PlatformImage, CacheKeysByFullPathAndRefusesBadPictures) {
   EXPECT_EQ(cache()->getTextureForKey("chip.png"), nullptr);
 }
 
+// A fresh texture cache (a new engine in the same process) reads the file again: whatever
+// it held before, a changed picture gives its new size and one that no longer decodes is
+// refused, each time.
+TEST_F(PlatformImage, FreshCacheSeesWhatThePictureFileHoldsNow) {
+  struct Case {
+    int w, h;  // 0: the file holds bytes that are no picture
+  };
+  const std::vector<Case> cases = {{50, 50}, {50, 50}, {30, 20}, {0, 0}, {0, 0}, {50, 50}, {50, 51}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    restartInSameFolder();
+    engine::Log::clear();
+    if (cases[i].w > 0) {
+      makePng("chip.png", cases[i].w, cases[i].h);
+    } else {
+      std::vector<unsigned char> png = makePng("chip.png", 50, 50);
+      png[png.size() / 2] ^= 0xff;  // one damaged byte in the picture's data
+      ASSERT_TRUE(dir.write("chip.png", std::string(png.begin(), png.end())));
+    }
+    Texture2D* texture = cache()->addImage("chip.png");
+    if (cases[i].w == 0) {
+      EXPECT_EQ(texture, nullptr);
+      EXPECT_TRUE(logged("chip.png does not decode as PNG"));
+      EXPECT_TRUE(logged("picture \"chip.png\" cannot be loaded"));
+      continue;
+    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), cases[i].w);
+    EXPECT_EQ(texture->getPixelsHigh(), cases[i].h);
+  }
+}
+
 TEST_F(PlatformImage, CacheTakesDecodedImagesUnderAKey) {
   makePng("avatar.png", 16, 32);
   auto* image = new Image();

@@ -131,7 +131,7 @@ class Node : public Ref {
   std::vector<Node*> getSortedChildren() const;
   std::size_t getChildrenCount() const { return _children.size(); }
   Node* getParent() const { return _parent; }
-  void setParent(Node* parent) { _parent = parent; }
+  void setParent(Node* parent);
   virtual void removeChild(Node* child, bool cleanup = true);
   void removeChildByTag(int tag, bool cleanup = true);
   void removeChildByName(const std::string& name, bool cleanup = true);
