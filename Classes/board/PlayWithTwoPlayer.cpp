@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "board/BoardView.h"
-#include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelOptionSelection.h"
+#include "shell/LifeSpending.h"
 #include "shell/SceneTargets.h"
 
 using namespace engine;
@@ -53,9 +53,9 @@ bool PlayWithTwoPlayer::init() {
   setTouchEnabled(true);
 
   // A signed-in player pays one life for every game, a replay included; a guest pays nothing.
+  // No game when that life could not be saved: the player stays where they were.
   if (isLogin && !isPlayAsGaust) {
-    Settings::getInstance()->eatFish(1);
-    TotalLife = Settings::getInstance()->totalFish();
+    if (!shell::spendLifeForGame()) return false;
   } else if (isPlayAsGaust) {
     UserDefault::getInstance()->setIntegerForKey(GUEST_LIFE, GuestLife);
     UserDefault::getInstance()->flush();

@@ -138,16 +138,16 @@ int Settings::totalFish() { return _data->getInt(kFishKey); }
 
 bool Settings::hasCount() { return !_data->get(kFishKey).isNull(); }
 
-void Settings::addFish(int n) {
+bool Settings::addFish(int n) {
   assertPositive(n, "addFish", 49);
-  store(clampToInt(static_cast<long long>(totalFish()) + n));
+  return store(clampToInt(static_cast<long long>(totalFish()) + n));
 }
 
-void Settings::eatFish(int n) {
+bool Settings::eatFish(int n) {
   assertPositive(n, "eatFish", 55);
   const int count = totalFish();
-  if (count < n) return;
-  store(clampToInt(static_cast<long long>(count) - n));
+  if (count < n) return true;
+  return store(clampToInt(static_cast<long long>(count) - n));
 }
 
 engine::Value Settings::getRecord(const std::string& key) {
@@ -182,7 +182,10 @@ void Settings::restore(const std::string& key, const engine::Value& previous) {
   }
 }
 
-void Settings::store(int count) {
+bool Settings::store(int count) {
+  const engine::Value previous = _data->get(kFishKey);
   _data->set(kFishKey, count);
-  _data->save();
+  if (_data->save()) return true;
+  restore(kFishKey, previous);
+  return false;
 }
