@@ -14,7 +14,7 @@ namespace {
 
 const char* const kFileName = "settings.plist";
 const char* const kFishKey = "__fishes__";
-// Aside names tried before the file is left where it is and the store kept in memory.
+// Aside names tried before the file is left where it is and the store bound to no file.
 constexpr int kMaxAsideNames = 100;
 // Enough of a stored value to recognise it in the log line.
 constexpr std::size_t kShownValueBytes = 40;
@@ -106,7 +106,7 @@ social::data::Data* openStore() {
   const std::string aside = keepAside(path);
   engine::log("Settings: %s holds \"%s\" as %s \"%s\", not a whole number of lives; %s%s", path.c_str(), kFishKey,
               kindName(stored.getType()), shown.c_str(),
-              aside.empty() ? "it cannot be kept aside, so lives stay in memory and it is not written over"
+              aside.empty() ? "it cannot be kept aside, so it is not written over and no change of lives is saved"
                             : "kept aside as ",
               aside.c_str());
   if (aside.empty()) return new social::data::Data();
