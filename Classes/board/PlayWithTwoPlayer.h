@@ -126,6 +126,8 @@ class PlayWithTwoPlayer : public engine::Layer {
   void boardPass(const engine::Vec2& location);
   board::CardSource cardSource() const;
   void buildUnavailableBoard(const std::string& why);
+  // The four navigation buttons (top bar and result popup).
+  void setMenuButtonsEnabled(bool on);
 
   shell::SceneFrame _frame{this};
   // Read once by CreateBord; a card change looks its names up here instead of reading the file again.

@@ -13,7 +13,6 @@
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
 #include "shell/LifeSpending.h"
-#include "shell/Notification.h"
 #include "shell/SceneFrame.h"
 #include "support/DirectoryInPlace.h"
 #include "support/ReadOnlyFolder.h"
@@ -568,12 +567,6 @@ TEST_F(OptionsTest, AGameWhoseLifeCannotBeSavedIsNotEntered) {
     isPlayAsGaust = false;
     TotalLife = Settings::getInstance()->totalFish();
   };
-  const auto queued = [](const std::string& text) {
-    for (const auto& message : Notification::getInstance()->queue()) {
-      if (message.text == text) return true;
-    }
-    return false;
-  };
   std::string skipped;
   for (const auto& blocker : blockers) {
     for (const auto& game : games) {
@@ -587,7 +580,10 @@ TEST_F(OptionsTest, AGameWhoseLifeCannotBeSavedIsNotEntered) {
         advance(1.2);
         EXPECT_FALSE(game.gameShown());
         EXPECT_NE(options(), nullptr) << "the player stays in the options";
-        EXPECT_TRUE(queued(shell::kLifeNotSavedMessage));
+        EXPECT_TRUE(messageQueued(shell::kLifeNotSavedMessage));
+        EXPECT_TRUE(options()->playItem()->isEnabled()) << "and may try again";
+        EXPECT_TRUE(options()->backItem()->isEnabled());
+        EXPECT_TRUE(options()->isTouchEnabled());
         EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
         EXPECT_EQ(TotalLife, 5);
       } else {
