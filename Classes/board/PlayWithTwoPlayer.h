@@ -16,6 +16,8 @@
 
 class PlayWithTwoPlayer : public engine::Layer {
  public:
+  // nullptr when the scene cannot be built, or when a signed-in player's life for the game could
+  // not be saved (shell::spendLifeForGame): the caller then stays where it is.
   static engine::Scene* createScene();
   static PlayWithTwoPlayer* create();
 
