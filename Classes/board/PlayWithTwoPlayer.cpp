@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "board/BoardView.h"
-#include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelOptionSelection.h"
+#include "shell/LifeSpending.h"
 #include "shell/SceneTargets.h"
 
 using namespace engine;
@@ -53,9 +53,9 @@ bool PlayWithTwoPlayer::init() {
   setTouchEnabled(true);
 
   // A signed-in player pays one life for every game, a replay included; a guest pays nothing.
+  // No game when that life could not be saved: the player stays where they were.
   if (isLogin && !isPlayAsGaust) {
-    Settings::getInstance()->eatFish(1);
-    TotalLife = Settings::getInstance()->totalFish();
+    if (!shell::spendLifeForGame()) return false;
   } else if (isPlayAsGaust) {
     UserDefault::getInstance()->setIntegerForKey(GUEST_LIFE, GuestLife);
     UserDefault::getInstance()->flush();
@@ -468,9 +468,7 @@ void PlayWithTwoPlayer::menuLevel(Ref* sender) {
   if (!item) return;
   setTouche(0);
   shell::playTapSound();
-  for (MenuItemImage* button : {TopBackButton, TopReplayButton, PopupMenuButton, PopupReplayButton}) {
-    if (button) button->setEnabled(false);
-  }
+  setMenuButtonsEnabled(false);
   MenuTag = item->getTag();
   const float wr = shell::widthRatio();
   item->runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f * wr), ScaleTo::create(0.2f, wr), nullptr));
@@ -483,7 +481,17 @@ void PlayWithTwoPlayer::goToLevel(float) {
   if (MenuTag == kBackTag) {
     _frame.leaveTo(LevelOptionSelection::createScene(1), shell::Slide::FromTop);
   } else if (MenuTag == kReplayTag) {
-    _frame.leaveTo(PlayWithTwoPlayer::createScene(), shell::Slide::FromBottom);
+    if (_frame.leaveTo(PlayWithTwoPlayer::createScene(), shell::Slide::FromBottom)) return;
+    // No new game (its life could not be saved): this one goes on, its buttons usable again.
+    MenuTag = 0;
+    setMenuButtonsEnabled(true);
+    setTouche(isGameEnded() ? 0 : 1);
+  }
+}
+
+void PlayWithTwoPlayer::setMenuButtonsEnabled(bool on) {
+  for (MenuItemImage* button : {TopBackButton, TopReplayButton, PopupMenuButton, PopupReplayButton}) {
+    if (button) button->setEnabled(on);
   }
 }
 

@@ -16,6 +16,8 @@
 
 class PlayWithTwoPlayer : public engine::Layer {
  public:
+  // nullptr when the scene cannot be built, or when a signed-in player's life for the game could
+  // not be saved (shell::spendLifeForGame): the caller then stays where it is.
   static engine::Scene* createScene();
   static PlayWithTwoPlayer* create();
 
@@ -126,6 +128,8 @@ class PlayWithTwoPlayer : public engine::Layer {
   void boardPass(const engine::Vec2& location);
   board::CardSource cardSource() const;
   void buildUnavailableBoard(const std::string& why);
+  // The four navigation buttons (top bar and result popup).
+  void setMenuButtonsEnabled(bool on);
 
   shell::SceneFrame _frame{this};
   // Read once by CreateBord; a card change looks its names up here instead of reading the file again.

@@ -184,8 +184,10 @@ void CreateRoomOption::menuLevel(Ref* sender) {
 void CreateRoomOption::goToLevel(float) {
   if (menuAction == kBackTag) {
     _frame.leaveTo(PlayOnline::createScene(), shell::Slide::FromTop);
-  } else {
-    _frame.leaveTo(shell::createOnlineGameScene(), shell::Slide::FromBottom);
+  } else if (!_frame.leaveTo(shell::createOnlineGameScene(), shell::Slide::FromBottom)) {
+    // No game (its life could not be saved): the options stay usable.
+    if (backItem) backItem->setEnabled(true);
+    if (createItem) createItem->setEnabled(true);
   }
 }
 

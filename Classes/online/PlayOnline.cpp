@@ -139,6 +139,12 @@ void PlayOnline::goToLevel(float) {
     default:
       break;
   }
+  // No game (its life could not be saved): the menu stays usable.
+  if (!_frame.hasLeft()) {
+    menuAction = 0;
+    setTouchEnabled(true);
+    if (backItem) backItem->setEnabled(true);
+  }
 }
 
 void PlayOnline::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {

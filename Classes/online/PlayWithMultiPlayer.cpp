@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "online/ClientHandover.h"
-#include "settings/Settings.h"
 #include "shell/GameGlobals.h"
 #include "shell/LevelScreen.h"
+#include "shell/LifeSpending.h"
 #include "shell/SceneTargets.h"
 
 using namespace engine;
@@ -42,7 +42,9 @@ std::string genRandom() {
 // [SECTION] Creation
 
 Scene* PlayWithMultiPlayer::createScene() {
-  return shell::sceneWithLayer(create());
+  // No scene when the life could not be spent: the caller then stays where it is.
+  PlayWithMultiPlayer* layer = create();
+  return layer ? shell::sceneWithLayer(layer) : nullptr;
 }
 
 PlayWithMultiPlayer* PlayWithMultiPlayer::create() { return shell::initOrRelease(new PlayWithMultiPlayer()); }
@@ -67,10 +69,8 @@ bool PlayWithMultiPlayer::init() {
   currentSeat = 1;
 
   // Entering the online game costs a signed-in player one life, whether or not a game follows.
-  if (!isPlayAsGaust && isLogin) {
-    Settings::getInstance()->eatFish(1);
-    TotalLife = Settings::getInstance()->totalFish();
-  }
+  // No game when that life could not be saved.
+  if (!isPlayAsGaust && isLogin && !shell::spendLifeForGame()) return false;
   clientPending = true;
   browsing = false;
   selectedSlot = 0;

@@ -33,6 +33,7 @@ class PlayWithMultiPlayer : public engine::Layer,
                             public Cloud::NotificationListener,
                             public Cloud::ZoneRequestListener {
  public:
+  // nullptr when a signed-in player's life for the game could not be saved.
   static engine::Scene* createScene();
   static PlayWithMultiPlayer* create();
 

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kFileName = "settings.plist";
 const char* const kFishKey = "__fishes__";
-// Aside names tried before the file is left where it is and the store kept in memory.
+// Aside names tried before the file is left where it is and the store bound to no file.
 constexpr int kMaxAsideNames = 100;
 // Enough of a stored value to recognise it in the log line.
 constexpr std::size_t kShownValueBytes = 40;
@@ -106,7 +106,7 @@ social::data::Data* openStore() {
   const std::string aside = keepAside(path);
   engine::log("Settings: %s holds \"%s\" as %s \"%s\", not a whole number of lives; %s%s", path.c_str(), kFishKey,
               kindName(stored.getType()), shown.c_str(),
-              aside.empty() ? "it cannot be kept aside, so lives stay in memory and it is not written over"
+              aside.empty() ? "it cannot be kept aside, so it is not written over and no change of lives is saved"
                             : "kept aside as ",
               aside.c_str());
   if (aside.empty()) return new social::data::Data();
@@ -138,16 +138,16 @@ int Settings::totalFish() { return _data->getInt(kFishKey); }
 
 bool Settings::hasCount() { return !_data->get(kFishKey).isNull(); }
 
-void Settings::addFish(int n) {
+bool Settings::addFish(int n) {
   assertPositive(n, "addFish", 49);
-  store(clampToInt(static_cast<long long>(totalFish()) + n));
+  return store(clampToInt(static_cast<long long>(totalFish()) + n));
 }
 
-void Settings::eatFish(int n) {
+bool Settings::eatFish(int n) {
   assertPositive(n, "eatFish", 55);
   const int count = totalFish();
-  if (count < n) return;
-  store(clampToInt(static_cast<long long>(count) - n));
+  if (count < n) return true;
+  return store(clampToInt(static_cast<long long>(count) - n));
 }
 
 engine::Value Settings::getRecord(const std::string& key) {
@@ -182,7 +182,10 @@ void Settings::restore(const std::string& key, const engine::Value& previous) {
   }
 }
 
-void Settings::store(int count) {
+bool Settings::store(int count) {
+  const engine::Value previous = _data->get(kFishKey);
   _data->set(kFishKey, count);
-  _data->save();
+  if (_data->save()) return true;
+  restore(kFishKey, previous);
+  return false;
 }

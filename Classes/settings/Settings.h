@@ -1,14 +1,15 @@
 #pragma once
 // The lives store: the one life count of the device, kept under "__fishes__" in
-// "settings.plist" in the writable folder. Every change is saved at once; nothing is
-// cached here, each read goes to the store. Main thread only.
+// "settings.plist" in the writable folder. Every change is saved at once, and one that the
+// file does not take is undone in memory as well, so a failed write never makes or loses a
+// life across a restart. Nothing is cached here, each read goes to the store. Main thread only.
 //
 // The count is a whole number of lives, 0 to INT_MAX; one stored as text ("7") or as a real
 // (7.0) reads as that number. A file whose count is anything else (a date, 1e300, 2^32 + 7,
 // -7, a boolean, a container) is logged with the file, the key and the stored kind, kept aside
 // as "settings.plist.unreadable" (".unreadable.N" when taken), as an unreadable file is, and
-// the store starts as it does without a file. When it cannot be kept aside, the store lives in
-// memory only, so no save ever writes over it.
+// the store starts as it does without a file. When it cannot be kept aside, the store is bound
+// to no file, so no save ever writes over it; every change then fails as an unsaved one does.
 
 #include <string>
 
@@ -35,10 +36,14 @@ class Settings : public engine::Ref {
   bool hasCount();
   // Stores count + n and saves. No upper bound here: the callers keep the count at or
   // below 10 where the game needs it. n <= 0 is logged as an assertion and still applied.
-  void addFish(int n);
+  // False when the file could not be written: then the count stays as it was, in memory
+  // too, so no life is given that the next start would not have.
+  bool addFish(int n);
   // Stores count - n and saves, unless fewer than n lives are stored (then nothing
-  // changes and nothing is written). n <= 0 is logged as an assertion.
-  void eatFish(int n);
+  // changes and nothing is written). n <= 0 is logged as an assertion. False only when the
+  // file could not be written: then the count stays as it was, in memory too, since a spend
+  // that is not on disk would give the life back at the next start.
+  bool eatFish(int n);
 
   // Entries kept in the lives file beside the count, under keys of their own (never
   // "__fishes__"): what must never be apart from the lives on disk. getRecord gives the null
@@ -57,7 +62,8 @@ class Settings : public engine::Ref {
 
  private:
   Settings();
-  void store(int count);
+  // Sets the count and saves; when the save fails, puts the count back and gives false.
+  bool store(int count);
   // Puts back what get() gave before a change (the null value clears the entry).
   void restore(const std::string& key, const engine::Value& previous);
 

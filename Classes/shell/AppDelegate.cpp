@@ -164,8 +164,11 @@ void applyFirstRunRule() {
   if (lives->hasCount()) {
     engine::log("First-launch defaults restored; the lives store holds %d lives already, none added",
                 lives->totalFish());
-  } else {
-    lives->addFish(kFirstRunLives);
+  } else if (!lives->addFish(kFirstRunLives)) {
+    // Lives the file did not take are not given; the next launch is a first launch again.
+    engine::log("The first-launch lives could not be saved; the next launch tries again");
+    defaults->setBoolForKey(kIsFirst, false);
+    defaults->flush();
   }
 
   const std::tm now = engine::Clock::localTime();
@@ -187,6 +190,8 @@ void applyDailyRule() {
   // A stored date that is today or later (the clock was set back) grants nothing and stays.
   if (!isBefore(parseStoredDate(stored), now)) return;
 
+  const int claimsBefore = defaults->getIntegerForKey(TODAY_CLAIM, 0);
+  const int guestLifeBefore = defaults->getIntegerForKey(GUEST_LIFE, 0);
   defaults->setStringForKey(TODAY_DATE, today);
   defaults->setIntegerForKey(TODAY_CLAIM, 0);
   defaults->setIntegerForKey(GUEST_LIFE, 1);
@@ -194,9 +199,15 @@ void applyDailyRule() {
 
   Settings* lives = Settings::getInstance();
   const long long count = lives->totalFish();
-  if (count < kLivesCap) {
-    lives->addFish(static_cast<int>(std::min<long long>(kDailyTopUp, kLivesCap - count)));
-  }
+  if (count >= kLivesCap) return;
+  if (lives->addFish(static_cast<int>(std::min<long long>(kDailyTopUp, kLivesCap - count)))) return;
+  // The lives file did not take the top-up, so none is given: the day's reset is put back as
+  // well, and the next launch grants the top-up again.
+  engine::log("The daily lives could not be saved; the next launch tries again");
+  defaults->setStringForKey(TODAY_DATE, stored);
+  defaults->setIntegerForKey(TODAY_CLAIM, claimsBefore);
+  defaults->setIntegerForKey(GUEST_LIFE, guestLifeBefore);
+  defaults->flush();
 }
 
 }  // namespace shell

@@ -44,7 +44,9 @@ bool isBefore(const StoredDate& stored, const std::tm& today);
 // The two lives rules of the launch over the user-defaults store and the lives store. The
 // first-run rule adds its five lives only when the lives store holds no count yet: a lives
 // file that holds one (0 included) outlived user defaults that were set aside or could not be
-// written, and those lives are not credited again.
+// written, and those lives are not credited again. Lives the lives file does not take are not
+// given: the first-run rule then sets "IsFirst" back, and the daily rule puts back the day's
+// reset ("TODAY_DATE", "TODAY_CLAIM", "GUEST_LIFE"), so the next launch tries again.
 void applyFirstRunRule();
 void applyDailyRule();
 

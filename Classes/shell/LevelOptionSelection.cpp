@@ -218,7 +218,14 @@ void LevelOptionSelection::goToLevel(float) {
       break;
     case kPlayTag:
       setNameText();
-      _frame.leaveTo(GameType == 1 ? createGameScene() : shell::createOnlineGameScene(), shell::Slide::FromBottom);
+      if (!_frame.leaveTo(GameType == 1 ? createGameScene() : shell::createOnlineGameScene(),
+                          shell::Slide::FromBottom)) {
+        // No game (its life could not be saved): the options stay usable.
+        MenuTag = 0;
+        setTouchEnabled(true);
+        if (_backItem) _backItem->setEnabled(true);
+        if (_playItem) _playItem->setEnabled(true);
+      }
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include "GameGlobals.h"
 #include "LifeClaims.h"
+#include "LifeSpending.h"
 #include "Notification.h"
 #include "RequestCell.h"
 #include "settings/Settings.h"
@@ -18,7 +19,7 @@ using social::facebook::AppRequestTypeAskFor;
 using social::facebook::AppRequestTypeSend;
 
 const char* const RequestTable::kLifeObjectId = "7302946185520674";
-const char* const RequestTable::kLifeNotSavedMessage = "The Life could not be saved. Try again later.";
+const char* const RequestTable::kLifeNotSavedMessage = shell::kLifeNotSavedMessage;
 
 namespace {
 
@@ -192,7 +193,7 @@ void RequestTable::eateAFish() {
     queueMessage("Ask for a Life to Play");
     return;
   }
-  lives->eatFish(1);
+  if (!lives->eatFish(1)) queueMessage(kLifeNotSavedMessage);
   updateFishCount();
 }
 

@@ -1,7 +1,12 @@
 // The game scene: board and hand as built, the human's selection and targets, wild cards and the
 // dustbin, the computer's timed move and the turns, the line check's result and popup, the end
 // for lack of cards, the buttons, the back key and the lives.
+#include <memory>
+
 #include "GameFixture.h"
+#include "shell/LifeSpending.h"
+#include "shell/Notification.h"
+#include "support/DirectoryInPlace.h"
 
 namespace boardtest {
 namespace {
@@ -426,6 +431,36 @@ TEST_F(GameTest, SignedInPlayerSpendsOneLifePerGameAndReplay) {
   advance(1.0);
   EXPECT_EQ(runningSceneName(), "hub");
   EXPECT_EQ(Settings::getInstance()->totalFish(), 0);
+}
+
+// A replay whose life the lives file does not take starts no game: this one goes on with its
+// buttons, the life stays (after a restart too), and a later replay spends it.
+TEST_F(GameTest, AReplayWhoseLifeCannotBeSavedKeepsThisGame) {
+  startGame(2, 1, 3, Player{Player::SignedIn, 3});
+  PlayWithTwoPlayer* first = game();
+  auto blocked = std::make_unique<testsupport::DirectoryInPlace>(dir.file("settings.plist"));
+  tapItem(first->TopReplayButton);
+  advance(1.0);
+  EXPECT_EQ(game(), first);
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 2);
+  EXPECT_EQ(TotalLife, 2);
+  bool told = false;
+  for (const auto& message : Notification::getInstance()->queue()) told |= message.text == shell::kLifeNotSavedMessage;
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(first->TopReplayButton->isEnabled());
+  EXPECT_TRUE(first->TopBackButton->isEnabled());
+  EXPECT_TRUE(first->isTouchEnabled());
+
+  blocked.reset();
+  Settings::destroyInstance();
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 2);
+  tapItem(first->TopReplayButton);
+  advance(1.0);
+  ASSERT_NE(game(), nullptr);
+  EXPECT_NE(game(), first);
+  Settings::destroyInstance();
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 1);
+  Notification::destroyInstance();
 }
 
 TEST_F(GameTest, GuestSpendsNothingAndKeepsTheGuestLife) {

@@ -1,9 +1,13 @@
 // The table creation scene: the player-count and board-design choices and the globals they
 // set, "Create Game", the back button and key, and the entry form of the lives guard.
 
+#include <memory>
 #include <vector>
 
 #include "menus_Fixture.h"
+#include "settings/Settings.h"
+#include "shell/LifeSpending.h"
+#include "support/DirectoryInPlace.h"
 
 namespace onlinemenutest {
 namespace {
@@ -132,6 +136,22 @@ TEST_F(OnlineMenuCreateTableTest, CreateGameHasNoLivesGuard) {
   advance(0.45);
   EXPECT_EQ(_hubRequests, before);
   EXPECT_TRUE(onlineGameAsked<engine::TransitionSlideInB>());
+}
+
+TEST_F(OnlineMenuCreateTableTest, AGameWhoseLifeCannotBeSavedKeepsTheOptionsUsable) {
+  signedInWith(5);
+  enterCreate();
+  auto blocked = std::make_unique<testsupport::DirectoryInPlace>(_folder + "/settings.plist");
+  tapCreate();
+  advance(1.0);
+  ASSERT_NE(creation(), nullptr);
+  EXPECT_TRUE(messageQueued(shell::kLifeNotSavedMessage));
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
+  EXPECT_TRUE(creation()->getCreateItem()->isEnabled());
+  EXPECT_TRUE(creation()->getBackItem()->isEnabled());
+  blocked.reset();
+  relaunchOn(2015, 3, 5);
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
 }
 
 TEST_F(OnlineMenuCreateTableTest, TheBackButtonReturnsToTheOnlineMenuFromTheTopKeepingTheChoices) {

@@ -1,7 +1,12 @@
 // The online menu: the three mode buttons and their codes, globals and targets, the back
 // button and key, both forms of the lives guard and the greeting.
 
+#include <memory>
+
 #include "menus_Fixture.h"
+#include "settings/Settings.h"
+#include "shell/LifeSpending.h"
+#include "support/DirectoryInPlace.h"
 
 namespace onlinemenutest {
 namespace {
@@ -92,6 +97,32 @@ TEST_F(OnlineMenuTest, BrowseAndAutomatchEnterTheOnlineGameFromTheirOwnSides) {
     EXPECT_EQ(menu()->getMenuAction(), PlayOnline::kAutomatch);
     advance(0.45);
     EXPECT_TRUE(onlineGameAsked<engine::TransitionSlideInB>());
+  }
+}
+
+// An online game whose life the lives file does not take is not entered: the menu stays, usable,
+// with a message, and the life stays.
+TEST_F(OnlineMenuTest, AGameWhoseLifeCannotBeSavedKeepsTheMenuUsable) {
+  const struct {
+    const char* name;
+    int mode;
+  } cases[] = {{"Browse Games", 0}, {"Automatch", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signedInWith(5);
+    enterMenu();
+    auto blocked = std::make_unique<testsupport::DirectoryInPlace>(_folder + "/settings.plist");
+    tapMode(c.mode);
+    advance(1.0);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(messageQueued(shell::kLifeNotSavedMessage));
+    EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
+    EXPECT_EQ(menu()->getMenuAction(), 0);
+    EXPECT_TRUE(menu()->isTouchEnabled());
+    EXPECT_TRUE(menu()->getBackItem()->isEnabled());
+    blocked.reset();
+    relaunchOn(2015, 3, 5);
+    EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,8 +229,8 @@ TEST_F(SettingsTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   }
   restart();
   EXPECT_EQ(lives()->totalFish(), 0);
-  lives()->addFish(5);
-  EXPECT_EQ(lives()->totalFish(), 5) << "the lives are kept in memory";
+  EXPECT_FALSE(lives()->addFish(5));
+  EXPECT_EQ(lives()->totalFish(), 0) << "lives that no file holds are not given";
   EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(filePath()), original);
 }
 
@@ -253,6 +254,34 @@ TEST_F(SettingsTest, ALifeAndItsRecordThatCannotBeSavedLeaveNothingChanged) {
   restart();
   EXPECT_EQ(lives()->totalFish(), 5);
   EXPECT_EQ(lives()->getRecord("__claims__"), engine::Value("after"));
+}
+
+// A count the file does not take stays as it was in memory: a spend that is not on disk would
+// come back at the next start, an addition would be gone.
+TEST_F(SettingsTest, ACountThatCannotBeSavedStaysAsItWas) {
+  const struct {
+    const char* name;
+    std::function<bool()> change;
+    bool saved;  // what the change answers while the file cannot be written
+  } cases[] = {
+      {"add 2", [this] { return lives()->addFish(2); }, false},
+      {"eat 1", [this] { return lives()->eatFish(1); }, false},
+      {"eat all 4", [this] { return lives()->eatFish(4); }, false},
+      {"eat 5 of 4: nothing to write", [this] { return lives()->eatFish(5); }, true},
+  };
+  lives()->addFish(4);
+  const std::string saved = engine::FileUtils::getInstance()->getStringFromFile(filePath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(filePath());
+    fs::create_directories(filePath() + "/in-the-way");
+    EXPECT_EQ(c.change(), c.saved);
+    EXPECT_EQ(lives()->totalFish(), 4);
+    fs::remove_all(filePath());
+    writeFile(saved);
+    restart();
+    EXPECT_EQ(lives()->totalFish(), 4);
+  }
 }
 
 TEST_F(SettingsTest, ACorruptFileReadsZeroAndIsKeptAsideBeforeTheFirstSave) {

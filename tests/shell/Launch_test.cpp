@@ -14,6 +14,7 @@
 #include "shell/LifeClaims.h"
 #include "shell/MainScreen.h"
 #include "shell/Notification.h"
+#include "support/DirectoryInPlace.h"
 #include "support/ReadOnlyFolder.h"
 
 namespace shell {
@@ -380,6 +381,40 @@ TEST_F(LaunchTest, DamagedFilesMakeNoLivesAndKeepTheDaysClaims) {
     stop();
   }
   if (!skipped.empty()) GTEST_SKIP() << "every other case was checked; skipped " << skipped;
+}
+
+// Lives the lives file does not take are not given: the first launch and the daily top-up are
+// tried again at the next launch, once the file can be written.
+TEST_F(LaunchTest, LaunchLivesThatCannotBeSavedAreGivenAtTheNextLaunch) {
+  const std::string livesFile = _folder + "/settings.plist";
+  {
+    testsupport::DirectoryInPlace blocked(livesFile);
+    launchOn(2015, 3, 5);
+    EXPECT_EQ(lives(), 0);
+    relaunchOn(2015, 3, 5);
+    EXPECT_EQ(lives(), 0);
+    stop();
+  }
+  launchOn(2015, 3, 5);
+  EXPECT_EQ(lives(), 5) << "the first launch is made again";
+  EXPECT_EQ(storedDate(), "5-3-2015");
+
+  leaveDayWith(3, 4, 0);
+  stop();
+  {
+    testsupport::DirectoryInPlace blocked(livesFile);
+    launchOn(2015, 3, 6);
+    EXPECT_EQ(lives(), 0) << "no file to read and no top-up given";
+    EXPECT_EQ(storedDate(), "5-3-2015");
+    EXPECT_EQ(claims(), 4);
+    EXPECT_EQ(guestLives(), 0);
+    EXPECT_EQ(shell::LifeClaims::claimsToday(), 4) << "the claims stay those of the stored day";
+    stop();
+  }
+  launchOn(2015, 3, 6);
+  expectToppedUp(8, "6-3-2015");
+  relaunchOn(2015, 3, 6);
+  EXPECT_EQ(lives(), 8);
 }
 
 TEST_F(LaunchTest, TheScreenClassComesFromTheFrameSize) {

@@ -2,6 +2,8 @@
 // frames: entry slides, press pulses, the 0.4 s delayed navigation, the 0.5 s slides, the
 // back key, both forms of the lives guard and the options themselves.
 
+#include <functional>
+#include <memory>
 #include <regex>
 
 #include "ShellFixture.h"
@@ -10,9 +12,13 @@
 #include "shell/LevelOptionSelection.h"
 #include "shell/LevelScreen.h"
 #include "shell/MainScreen.h"
+#include "shell/LifeSpending.h"
 #include "shell/SceneFrame.h"
+#include "support/DirectoryInPlace.h"
+#include "support/ReadOnlyFolder.h"
 #if __has_include("board/PlayWithTwoPlayer.h")
 #include "board/PlayWithTwoPlayer.h"
+#include "online/PlayWithMultiPlayer.h"
 #endif
 
 namespace shelltest {
@@ -521,6 +527,86 @@ TEST_F(OptionsTest, TheLeaveGuardSendsAPlayerWithoutLivesToTheHub) {
     }
   }
 }
+
+#if __has_include("board/PlayWithTwoPlayer.h")
+// A life spent on the way into a game is on disk before the game starts: when the lives file
+// does not take it, the player stays in the options with a message and keeps the life, in
+// memory and after a restart (where an unsaved spend would otherwise give it back).
+TEST_F(OptionsTest, AGameWhoseLifeCannotBeSavedIsNotEntered) {
+  const std::string livesFile = _folder + "/settings.plist";
+  std::unique_ptr<testsupport::DirectoryInPlace> directory;
+  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
+  const struct {
+    const char* name;
+    std::function<std::string()> block;  // why this machine cannot block the save that way, or ""
+    std::function<void()> unblock;
+  } blockers[] = {
+      {"a directory in place of the lives file",
+       [&] {
+         directory = std::make_unique<testsupport::DirectoryInPlace>(livesFile);
+         return std::string();
+       },
+       [&] { directory.reset(); }},
+      {"a read-only folder",
+       [&] {
+         readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
+         return readOnly->why();
+       },
+       [&] { readOnly.reset(); }},
+  };
+  const struct {
+    const char* name;
+    int gameType;
+    std::function<bool()> gameShown;
+  } games[] = {
+      {"against the computer", 1, [this] { return shownLayer<PlayWithTwoPlayer>() != nullptr; }},
+      {"online", 0, [this] { return shownLayer<PlayWithMultiPlayer>() != nullptr; }},
+  };
+  const auto signIn = [] {
+    isLogin = true;
+    isPlayAsGaust = false;
+    TotalLife = Settings::getInstance()->totalFish();
+  };
+  std::string skipped;
+  for (const auto& blocker : blockers) {
+    for (const auto& game : games) {
+      SCOPED_TRACE(std::string(blocker.name) + ", " + game.name);
+      ASSERT_EQ(Settings::getInstance()->totalFish(), 5);
+      signIn();
+      enterOptions(game.gameType);
+      const std::string unblockable = blocker.block();
+      if (unblockable.empty()) {
+        tapPlay();
+        advance(1.2);
+        EXPECT_FALSE(game.gameShown());
+        EXPECT_NE(options(), nullptr) << "the player stays in the options";
+        EXPECT_TRUE(messageQueued(shell::kLifeNotSavedMessage));
+        EXPECT_TRUE(options()->playItem()->isEnabled()) << "and may try again";
+        EXPECT_TRUE(options()->backItem()->isEnabled());
+        EXPECT_TRUE(options()->isTouchEnabled());
+        EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
+        EXPECT_EQ(TotalLife, 5);
+      } else {
+        skipped += std::string(blocker.name) + ": " + unblockable + "; ";
+      }
+      blocker.unblock();
+      relaunchOn(2015, 3, 5);
+      EXPECT_EQ(Settings::getInstance()->totalFish(), 5);
+    }
+  }
+
+  // Once the file takes it, the life is spent and the game starts.
+  signIn();
+  enterOptions(1);
+  tapPlay();
+  advance(1.2);
+  EXPECT_TRUE(games[0].gameShown());
+  EXPECT_EQ(TotalLife, 4);
+  relaunchOn(2015, 3, 5);
+  EXPECT_EQ(Settings::getInstance()->totalFish(), 4);
+  if (!skipped.empty()) GTEST_SKIP() << "every other case was checked; skipped " << skipped;
+}
+#endif
 
 TEST_F(OptionsTest, TheLeaveGuardAlsoStopsTheBackButton) {
   TotalLife = 0;

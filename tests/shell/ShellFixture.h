@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "shell/GameGlobals.h"
+#include "shell/Notification.h"
 #include "shell/SceneFrame.h"
 #include "shell/SceneTargets.h"
 
@@ -168,6 +169,14 @@ class ShellTest : public ::testing::Test {
       EXPECT_NE(shownLayer<Layer>(), nullptr) << "the created scene is shown all the same";
       EXPECT_FALSE(hubShown());
     }
+  }
+
+  // The message is waiting in the on-screen queue or on screen.
+  bool messageQueued(const std::string& text) {
+    for (const auto& message : Notification::getInstance()->queue()) {
+      if (message.text == text) return true;
+    }
+    return false;
   }
 
   std::vector<std::string> effects() {
