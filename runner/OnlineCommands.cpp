@@ -1,7 +1,5 @@
 #include "OnlineCommands.h"
 
-#include <signal.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,14 +23,14 @@ namespace {
 
 using engine::Headless;
 
+// The player's move on their turn, as a human would choose it, made by taps on the hand and the
+// board (or the dustbin); then every player's checksum.
 std::string playerMove(Trace& trace) {
   PlayWithMultiPlayer* g = readyGame();
   if (!g) return "no online game is running";
   if (g->gameOver) return "the online game is over";
   if (g->currentSeat != g->mySeat) return "it is not your turn";
-  board::Hand hand;
-  hand.size = g->handSize;
-  for (int s = 1; s <= g->handSize && s < board::kHandSlots; ++s) hand.Card[s] = g->hand[s] ? g->hand[s]->getTag() : 0;
+  const board::Hand hand = sceneHand(*g);
   const engine::Color3B& c = g->seatColours[g->mySeat];
   const HumanMove move = chooseHumanMove(g->boardState(), hand, board::Rgb{c.r, c.g, c.b});
   if (move.kind == HumanMove::Kind::None || !g->hand[move.slot]) return "no move for you";
@@ -53,6 +51,8 @@ std::string playerMove(Trace& trace) {
   return printMoveChecksums(trace);
 }
 
+// A chat line typed into the chat panel and sent; the step ends once every listening player has
+// read it.
 std::string playerChat(const ScenarioStep& step) {
   if (step.args.size() != 1 || step.args[0].empty()) return "online-chat needs a \"TEXT\"";
   PlayWithMultiPlayer* g = readyGame();
@@ -123,21 +123,15 @@ std::string peerCommand(const std::string& name, const std::vector<std::string>&
     if (!p || !p->up || p->process.pid() <= 0) return name + " is not running";
     if (what == "pause") {
       if (p->paused) return name + " is paused already";
-      ::kill(p->process.pid(), SIGSTOP);
-      p->paused = true;
+      pauseProcess(*p);
       trace.note(name + " is paused");
     } else if (what == "resume") {
       if (!p->paused) return name + " is not paused";
-      ::kill(p->process.pid(), SIGCONT);
-      p->paused = false;
+      resumeProcess(*p);
       trace.note(name + " resumes");
       return printChecksums(trace, "after " + name + " resumes");
     } else {
-      if (p->paused) ::kill(p->process.pid(), SIGCONT);
-      p->process.kill();
-      p->stopped = true;
-      p->up = false;
-      p->paused = false;
+      killProcess(*p);
       trace.note(name + "'s device is gone");
     }
     return "";

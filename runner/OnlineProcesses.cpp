@@ -135,6 +135,24 @@ Peer* ensurePeer(const std::string& name, std::string* why) {
   return p;
 }
 
+void pauseProcess(Peer& peer) {
+  ::kill(peer.process.pid(), SIGSTOP);
+  peer.paused = true;
+}
+
+void resumeProcess(Peer& peer) {
+  ::kill(peer.process.pid(), SIGCONT);
+  peer.paused = false;
+}
+
+void killProcess(Peer& peer) {
+  if (peer.paused) ::kill(peer.process.pid(), SIGCONT);
+  peer.process.kill();
+  peer.stopped = true;
+  peer.up = false;
+  peer.paused = false;
+}
+
 void tell(Peer& peer, const std::string& line) { peer.process.writeLine(line); }
 
 int watchedClientSocket() { return clientSocket.load(); }

@@ -17,6 +17,10 @@ bool ensureService(std::string* why);
 // The scripted player of that name (Bob, Carol or Dave), started and connected on first use;
 // nullptr with `why` when it cannot be, or has gone.
 Peer* ensurePeer(const std::string& name, std::string* why);
+// The player's process is stopped and continued (a device asleep), or killed (a device gone).
+void pauseProcess(Peer& peer);
+void resumeProcess(Peer& peer);
+void killProcess(Peer& peer);
 // A line to the player's program.
 void tell(Peer& peer, const std::string& line);
 // The descriptor of the game's client's last connection, -1 before the first.

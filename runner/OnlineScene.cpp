@@ -53,4 +53,11 @@ std::string seatName(const PlayWithMultiPlayer& g, int seat) {
   return seat == g.mySeat ? "You (" + name + ")" : name;
 }
 
+board::Hand sceneHand(const PlayWithMultiPlayer& g) {
+  board::Hand hand;
+  hand.size = g.handSize;
+  for (int s = 1; s <= g.handSize && s < board::kHandSlots; ++s) hand.Card[s] = g.hand[s] ? g.hand[s]->getTag() : 0;
+  return hand;
+}
+
 }  // namespace runner::detail

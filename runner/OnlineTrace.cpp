@@ -45,12 +45,10 @@ BoardSnapshot& snapshot() {
 // The scene's board, whose turn it is and the player's hand, under a heading that says when.
 std::vector<std::string> boardLines(const PlayWithMultiPlayer& g, const std::string& when) {
   board::Rgb colours[board::kSeatSlots];
-  board::Hand hand;
-  hand.size = g.handSize;
   for (int s = 1; s <= g.seatCount && s < board::kSeatSlots; ++s) {
     colours[s] = board::Rgb{g.seatColours[s].r, g.seatColours[s].g, g.seatColours[s].b};
   }
-  for (int s = 1; s <= g.handSize && s < board::kHandSlots; ++s) hand.Card[s] = g.hand[s] ? g.hand[s]->getTag() : 0;
+  const board::Hand hand = sceneHand(g);
   std::string heading = "board " + when + ": ";
   heading += g.gameOver || g.gameResult != 0 ? std::string("the game is over") : seatName(g, g.currentSeat) + " to move";
   std::vector<std::string> lines = {heading + "; your hand " + handText(hand)};
