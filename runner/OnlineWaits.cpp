@@ -18,6 +18,7 @@ using engine::Headless;
 using tessaroo::testing::ChildProcess;
 using Clock = std::chrono::steady_clock;
 
+// When the last frame ended, in real time: the next one is due a frame interval later.
 Clock::time_point lastFrame = Clock::now();
 
 bool clientActive() {
