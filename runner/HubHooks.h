@@ -1,19 +1,11 @@
 #pragma once
-// The social side of the game's runner: the in-process JVM with the Java stand-in social
-// network (the player Ada Lovelace and her friends Ben Okri and Cy Twombly, all friends of
-// each other), the loopback picture host, what they do in the trace, and the commands with
-// which a scenario acts as the player's friends and answers the social network's screens:
-//
-//   friend-gift NAME         the friend (Ada, Ben or Cy) sends the player a life
-//   friend-ask NAME          the friend asks the player for a life
-//   login-as NAME            the next log-in signs in as that account (Ada by default)
-//   dialog send [NAME...]    the open request dialog is sent (to the friends named, or to its
-//                            own recipient); dialog cancel / dialog fail answer it otherwise
-//   login refuse|accept      how the player answers the next log-in screens
-//   stored-lives N           the lives store holds N lives (as earlier play left it)
-//   stored-claims N          N lives were claimed today ("TODAY_CLAIM")
-//
-// Main thread.
+// The social side of the game's runner, as the rest of the runner calls it: the in-process JVM
+// with the Java stand-in social network (the player Ada Lovelace and her friends Ben Okri and Cy
+// Twombly, all friends of each other), the loopback picture host, what they do in the trace
+// (HubEvents.h) and the commands with which a scenario acts as the player's friends and answers
+// the social network's screens (HubCommands.h lists them); HubNetwork.h holds the accounts they
+// share. The services last from before the engine starts until after it has shut down. Main
+// thread.
 
 #include <string>
 

@@ -1,0 +1,256 @@
+#include "OnlineCommands.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "HumanChooser.h"
+#include "OnlinePeers.h"
+#include "OnlineProcesses.h"
+#include "OnlineScene.h"
+#include "OnlineSession.h"
+#include "OnlineTrace.h"
+#include "OnlineWaits.h"
+#include "Scenario.h"
+#include "Trace.h"
+#include "engine/engine.h"
+#include "multiplayer/Client.h"
+#include "online/PlayWithMultiPlayer.h"
+
+namespace runner::detail {
+
+namespace {
+
+using engine::Headless;
+
+// The player's move on their turn, as a human would choose it, made by taps on the hand and the
+// board (or the dustbin); then every player's checksum.
+std::string playerMove(Trace& trace) {
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g) return "no online game is running";
+  if (g->gameOver) return "the online game is over";
+  if (g->currentSeat != g->mySeat) return "it is not your turn";
+  const board::Hand hand = sceneHand(*g);
+  const engine::Color3B& c = g->seatColours[g->mySeat];
+  const HumanMove move = chooseHumanMove(g->boardState(), hand, board::Rgb{c.r, c.g, c.b});
+  if (move.kind == HumanMove::Kind::None || !g->hand[move.slot]) return "no move for you";
+  state().playedCard = hand.Card[move.slot];
+  if (g->selectedSlot != move.slot) Headless::tap(Headless::centerOf(g->hand[move.slot]));
+  Headless::stepFrame();
+  if (move.kind == HumanMove::Kind::Discard) {
+    trace.note(seatName(*g, g->mySeat) + " throws away " + cardText(hand.Card[move.slot]));
+    if (!framesUntil([g] { return g->dustbinShown && g->dustbin && g->dustbin->getNumberOfRunningActions() == 0; }, 3.0)) {
+      return "the dustbin did not come";
+    }
+    Headless::tap(Headless::centerOf(g->dustbin));
+  } else {
+    Headless::tap(Headless::centerOf(g->cells[move.cell]));
+  }
+  Headless::stepFrame();
+  if (readyGame() != g || (g->currentSeat == g->mySeat && !g->gameOver)) return "the table did not take your move";
+  return printMoveChecksums(trace);
+}
+
+// A chat line typed into the chat panel and sent; the step ends once every listening player has
+// read it.
+std::string playerChat(const ScenarioStep& step) {
+  if (step.args.size() != 1 || step.args[0].empty()) return "online-chat needs a \"TEXT\"";
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g) return "no online game is running";
+  Headless::tap(Headless::centerOf(g->chatItem));
+  Headless::stepFrame();
+  if (!g->chatPanel->isVisible()) return "the chat panel did not open";
+  Headless::tap(Headless::centerOf(g->chatInput));
+  Headless::stepFrame();
+  if (!Headless::typeText(step.args[0])) return "the chat field takes no text";
+  Headless::tap(Headless::centerOf(g->sendItem));
+  Headless::stepFrame();
+  for (auto& p : state().peers) {
+    if (peerListening(*p) && awaitHeard(*p, "chat m0c" + std::to_string(g->mySeat) + "d").empty()) {
+      return p->name + " did not read the line";
+    }
+  }
+  Headless::tap(Headless::centerOf(g->userItem));
+  Headless::stepFrame();
+  return "";
+}
+
+// Drops the connection of the scene's client ("you") or of a scripted player at the service, and
+// waits until that player has recovered its session.
+std::string dropConnection(const ScenarioStep& step, Trace& trace) {
+  OnlineState& st = state();
+  if (step.args.size() != 1) return "online-drop needs you or a player's name";
+  if (!st.service) return "no multiplayer service is running";
+  const std::string& who = step.args[0];
+  if (who == "you") {
+    PlayWithMultiPlayer* g = runningGame();
+    if (!g || g->playerName.empty()) return "no online game is running";
+    const std::string reply = st.service->command("drop " + g->playerName);
+    if (reply != "ok 1") return "the service could not drop you (" + reply + ")";
+    trace.note("the service drops your connection");
+    Cloud::Client* c = Cloud::Client::getInstance();
+    if (!framesUntil([c] { return c && c->getState() != Cloud::ConnectionState::connected; })) {
+      return "the loss was not noticed";
+    }
+    if (!framesUntil([c] { return c && c->getState() == Cloud::ConnectionState::connected; }, 60.0)) {
+      return "your connection did not come back";
+    }
+    trace.note("your connection is back");
+    return printChecksums(trace, "after your connection is back");
+  }
+  Peer* peer = peerNamed(who);
+  if (!peer || !peer->up) return who + " is not connected";
+  const std::string reply = st.service->command("drop " + peer->id);
+  if (reply != "ok 1") return "the service could not drop " + who + " (" + reply + ")";
+  trace.note("the service drops " + who + "'s connection");
+  if (awaitHeard(*peer, "connect " + std::to_string(Cloud::ResultCode::connection_error_recoverable)).empty()) {
+    return who + " did not notice the loss";
+  }
+  tell(*peer, "recover");
+  const std::string back = awaitHeard(*peer, "connect ");
+  if (back.rfind("connect " + std::to_string(Cloud::ResultCode::success_recovered), 0) != 0) {
+    return who + " could not recover (" + back + ")";
+  }
+  trace.note(who + "'s connection is back");
+  return printChecksums(trace, "after " + who + "'s connection is back");
+}
+
+std::string peerCommand(const std::string& name, const std::vector<std::string>& args, Trace& trace) {
+  const std::string what = args.empty() ? "" : args[0];
+  std::string why;
+  if (what == "pause" || what == "resume" || what == "stop") {
+    Peer* p = peerNamed(name);
+    if (!p || !p->up || p->process.pid() <= 0) return name + " is not running";
+    if (what == "pause") {
+      if (p->paused) return name + " is paused already";
+      pauseProcess(*p);
+      trace.note(name + " is paused");
+    } else if (what == "resume") {
+      if (!p->paused) return name + " is not paused";
+      resumeProcess(*p);
+      trace.note(name + " resumes");
+      return printChecksums(trace, "after " + name + " resumes");
+    } else {
+      killProcess(*p);
+      trace.note(name + "'s device is gone");
+    }
+    return "";
+  }
+  const bool known = what == "join" || what == "create" || what == "move" || what == "chat" || what == "leave";
+  if (!known) return "online-peer NAME needs join, create, move [CELL], chat \"TEXT\", leave, pause, resume or stop";
+  Peer* peer = ensurePeer(name, &why);
+  if (!peer) return why;
+  if (what == "join" && args.size() == 1) return peerJoin(*peer);
+  if (what == "create" && args.size() == 1) return peerCreate(*peer);
+  if (what == "move" && args.size() <= 2) return peerMove(*peer, args.size() == 2 ? args[1] : "", trace);
+  if (what == "chat" && args.size() == 2) return peerChat(*peer, args[1], trace);
+  if (what == "leave" && args.size() == 1) return peerLeave(*peer, trace);
+  return "online-peer " + name + " " + what + ": wrong number of arguments";
+}
+
+std::string playUntilResult(const ScenarioStep& step, Trace& trace) {
+  int moves = 200;
+  if (step.args.size() > 1) return "online-play takes at most a move count";
+  if (step.args.size() == 1) {
+    moves = std::atoi(step.args[0].c_str());
+    if (moves < 1 || moves > 1000) return "online-play needs a move count of 1 to 1000";
+  }
+  for (int i = 0; i < moves; ++i) {
+    PlayWithMultiPlayer* g = readyGame();
+    if (!g) return "no online game is running";
+    if (g->gameOver || g->gameResult != 0) break;
+    std::string why;
+    if (g->currentSeat == g->mySeat) {
+      why = playerMove(trace);
+    } else if (Peer* p = peerAtSeat(g->currentSeat)) {
+      why = peerMove(*p, "", trace);
+    } else {
+      why = "seat " + std::to_string(g->currentSeat) + " has nobody to move it";
+    }
+    if (!why.empty()) return why;
+  }
+  if (!framesUntil([] {
+        PlayWithMultiPlayer* g = readyGame();
+        return g && popupShown(*g);
+      }, 10.0)) {
+    return "no result after " + std::to_string(moves) + " moves";
+  }
+  return "";
+}
+
+std::string awaitText(const ScenarioStep& step) {
+  double seconds = 15.0;
+  if (step.args.empty() || step.args.size() > 2) return "await-text needs a \"TEXT\" [SECONDS]";
+  if (step.args.size() == 2) {
+    seconds = std::atof(step.args[1].c_str());
+    if (!(seconds > 0 && seconds <= 120)) return "await-text needs SECONDS from 0 to 120";
+  }
+  const std::string& text = step.args[0];
+  auto visible = [&text] {
+    engine::Label* label = Headless::findLabelWithText(text);
+    return label && label->isVisibleInTree();
+  };
+  // Up to SECONDS of virtual time; a hang guard on real time beside it.
+  int framesLeft = static_cast<int>(seconds / Headless::frameInterval()) + 1;
+  framesUntil([&] { return visible() || framesLeft-- <= 0; }, seconds + kAnswerSeconds);
+  if (visible()) return "";
+  return "no label read " + Trace::quote(text) + " within " + (step.args.size() == 2 ? step.args[1] : "15") + " s";
+}
+
+}  // namespace
+
+void addOnlineCommands(Trace& trace, Scenario& scenario) {
+  using Info = Scenario::CommandInfo;
+  scenario.addCommand("await-text", Info{"await-text \"TEXT\" [SECONDS]",
+                                         "frames until a label reads TEXT (15 s of virtual time at most)", awaitText,
+                                         nullptr});
+  scenario.addCommand(
+      "online-peer",
+      Info{"online-peer NAME join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
+           "a scripted player (Bob at seat 2, Carol at 3, Dave at 4): sits at the table, opens one, moves, chats, "
+           "leaves, sleeps, wakes or is gone",
+           [&trace](const ScenarioStep& step) -> std::string {
+             if (step.args.size() < 2) return "online-peer needs a NAME and what it does";
+             return peerCommand(step.args[0], std::vector<std::string>(step.args.begin() + 1, step.args.end()), trace);
+           },
+           [](const ScenarioStep& step) -> std::string {
+             return step.args.size() < 2 ? "online-peer needs a NAME and what it does" : "";
+           }});
+  scenario.addCommand("online-opponent",
+                      Info{"online-opponent join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
+                           "the same as online-peer Bob", [&trace](const ScenarioStep& step) {
+                             return peerCommand("Bob", step.args, trace);
+                           },
+                           nullptr});
+  scenario.addCommand("online-drop",
+                      Info{"online-drop you|NAME",
+                           "the service drops that player's connection; the step ends once the session is recovered",
+                           [&trace](const ScenarioStep& step) { return dropConnection(step, trace); },
+                           [](const ScenarioStep& step) -> std::string {
+                             return step.args.size() == 1 ? "" : "online-drop needs you or a player's name";
+                           }});
+  scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
+                                          [&trace](const ScenarioStep& step) -> std::string {
+                                            if (!step.args.empty()) return "online-move takes no argument";
+                                            return playerMove(trace);
+                                          },
+                                          nullptr});
+  scenario.addCommand("online-chat", Info{"online-chat \"TEXT\"", "the player writes a chat line through the chat panel",
+                                          playerChat, nullptr});
+  scenario.addCommand("online-play", Info{"online-play [MOVES]",
+                                          "every seat moves in turn until the result (at most MOVES)",
+                                          [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); },
+                                          nullptr});
+  auto rawCheck = [](const ScenarioStep& step) -> std::string {
+    return step.args.size() == 1 && (step.args[0] == "on" || step.args[0] == "off") ? "" : "online-raw needs on or off";
+  };
+  scenario.addCommand("online-raw", Info{"online-raw on|off", "the raw message texts beside the online game's lines",
+                                         [rawCheck](const ScenarioStep& step) -> std::string {
+                                           const std::string why = rawCheck(step);
+                                           if (why.empty()) state().raw = step.args[0] == "on";
+                                           return why;
+                                         },
+                                         rawCheck});
+}
+
+}  // namespace runner::detail

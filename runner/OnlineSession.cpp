@@ -1,0 +1,38 @@
+#include "OnlineSession.h"
+
+namespace runner::detail {
+
+OnlineState& state() {
+  static OnlineState s;
+  return s;
+}
+
+Peer* peerNamed(const std::string& name) {
+  for (auto& p : state().peers) {
+    if (p->name == name) return p.get();
+  }
+  return nullptr;
+}
+
+Peer* peerAtSeat(int seat) {
+  for (auto& p : state().peers) {
+    if (p->seated && p->seat == seat) return p.get();
+  }
+  return nullptr;
+}
+
+int seatOfUser(const std::string& user) {
+  if (!state().sceneUser.empty() && user == state().sceneUser) return state().sceneSeat;
+  for (auto& p : state().peers) {
+    if (p->seated && p->id == user) return p->seat;
+  }
+  return 0;
+}
+
+std::string nameOfSeat(int seat) {
+  if (Peer* p = peerAtSeat(seat)) return p->name;
+  if (seat != 0 && seat == state().sceneSeat) return state().sceneName;
+  return "seat " + std::to_string(seat);
+}
+
+}  // namespace runner::detail

@@ -1,0 +1,173 @@
+#include "OnlineTrace.h"
+
+#include <cstdint>
+
+#include "BoardPicture.h"
+#include "OnlinePeers.h"
+#include "OnlineScene.h"
+#include "OnlineSession.h"
+#include "OnlineWaits.h"
+#include "Trace.h"
+#include "board/BoardLayout.h"
+#include "online/PlayWithMultiPlayer.h"
+#include "online/TableChecksum.h"
+#include "shell/GameGlobals.h"
+
+namespace runner::detail {
+
+namespace {
+
+// What the scene's board looked like after the last frame, to print what changed.
+struct BoardSnapshot {
+  PlayWithMultiPlayer* game = nullptr;
+  bool ready = false;
+  bool popup = false;
+  bool occupied[board::kCellSlots] = {};
+  bool inLine[board::kCellSlots] = {};
+  int lines[board::kSeatSlots] = {};
+  int currentSeat = 0;
+
+  void take(const PlayWithMultiPlayer& g) {
+    for (int n = 1; n <= board::kBoardCells; ++n) {
+      occupied[n] = g.boardState().IsOccupied[n];
+      inLine[n] = g.boardState().InLine[n];
+    }
+    for (int s = 1; s < board::kSeatSlots; ++s) lines[s] = g.seatLines[s];
+    currentSeat = g.currentSeat;
+  }
+};
+
+BoardSnapshot& snapshot() {
+  static BoardSnapshot snap;
+  return snap;
+}
+
+// The scene's board, whose turn it is and the player's hand, under a heading that says when.
+std::vector<std::string> boardLines(const PlayWithMultiPlayer& g, const std::string& when) {
+  board::Rgb colours[board::kSeatSlots];
+  for (int s = 1; s <= g.seatCount && s < board::kSeatSlots; ++s) {
+    colours[s] = board::Rgb{g.seatColours[s].r, g.seatColours[s].g, g.seatColours[s].b};
+  }
+  const board::Hand hand = sceneHand(g);
+  std::string heading = "board " + when + ": ";
+  heading += g.gameOver || g.gameResult != 0 ? std::string("the game is over") : seatName(g, g.currentSeat) + " to move";
+  std::vector<std::string> lines = {heading + "; your hand " + handText(hand)};
+  for (std::string& row : boardGrid(g.boardState(), colours, g.seatCount)) lines.push_back(std::move(row));
+  return lines;
+}
+
+std::uint64_t sceneChecksum(const PlayWithMultiPlayer& g) { return online::tableChecksum(g); }
+
+bool allAgree() {
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g) return false;
+  const std::uint64_t scene = sceneChecksum(*g);
+  for (auto& p : state().peers) {
+    if (peerListening(*p) && p->table.checksum() != scene) return false;
+  }
+  return true;
+}
+
+// Every seated player's view of the table, set up once the scene's board exists.
+void setUpPeerTables() {
+  OnlineState& st = state();
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g || !st.layoutLoaded) return;
+  for (auto& p : st.peers) {
+    if (!p->seated || p->table.ready()) continue;
+    const int design = BoardType == board::kDesignSpiral ? board::kDesignSpiral : board::kDesignX;
+    p->table.setUp(st.layout, design, g->seatCount, p->seat, 7919u * static_cast<unsigned>(p->seat));
+  }
+  st.moves = 0;
+}
+
+}  // namespace
+
+std::string cardText(int card) { return shortCard(card); }
+
+std::string cellText(const board::BoardState& b, int cell) { return std::to_string(cell) + " (" + cardText(b.Tag[cell]) + ")"; }
+
+std::string withRaw(const std::string& line, const std::string& text) {
+  return state().raw ? line + "  [" + Trace::quote(text) + "]" : line;
+}
+
+std::string printChecksums(Trace& trace, const std::string& when) {
+  const bool agree = framesUntil(allAgree, kAnswerSeconds);
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g) return "no online game is running";
+  trace.note(boardLines(*g, when));
+  std::string line = "checksums " + when + ": You " + online::checksumText(sceneChecksum(*g));
+  for (auto& p : state().peers) {
+    if (!p->seated || !p->table.ready()) continue;
+    line += ", " + p->name;
+    if (p->stopped || !p->up) line += " (gone)";
+    else if (p->paused) line += " (paused)";
+    line += " " + online::checksumText(p->table.checksum());
+  }
+  trace.note(line);
+  return agree ? "" : "the players' tables differ " + when;
+}
+
+std::string printMoveChecksums(Trace& trace) {
+  return printChecksums(trace, "after move " + std::to_string(++state().moves));
+}
+
+std::vector<std::string> gameLines() {
+  OnlineState& st = state();
+  std::vector<std::string> lines;
+  BoardSnapshot& snap = snapshot();
+  PlayWithMultiPlayer* g = readyGame();
+  if (!g) {
+    if (!runningGame()) snap.game = nullptr;
+    return lines;
+  }
+  if (g != snap.game || !snap.ready) {
+    snap = BoardSnapshot{};
+    snap.game = g;
+    snap.ready = true;
+    snap.take(*g);
+    st.sceneUser = g->playerName;
+    st.sceneSeat = g->mySeat;
+    st.sceneName = seatName(*g, g->mySeat);
+    std::string seats;
+    for (int s = 1; s <= g->seatCount && s <= board::kMaxPlayers; ++s) {
+      seats += (s == 1 ? "; " : ", ") + seatName(*g, s) + " at seat " + std::to_string(s);
+    }
+    lines.push_back("online game: " + std::to_string(g->seatCount) + " players, design " +
+                    (BoardType == board::kDesignSpiral ? "Spiral" : "X") + ", " + std::to_string(g->linesToWin) +
+                    " line(s) to win" + seats + (g->seatCount == 4 ? "; teams: seats 1 and 3, seats 2 and 4" : ""));
+    for (std::string& row : boardLines(*g, "at the start")) lines.push_back(std::move(row));
+    setUpPeerTables();
+    return lines;
+  }
+  const board::BoardState& b = g->boardState();
+  // The player's own moves; the scripted players' moves are told when they make them.
+  for (int n = 1; n <= board::kBoardCells; ++n) {
+    // The mover is the seat whose turn it was (partners share a colour).
+    if (snap.currentSeat != g->mySeat) break;
+    if (b.IsOccupied[n] && !snap.occupied[n] && !b.IsStar[n]) {
+      std::string line = seatName(*g, g->mySeat) + " places a chip on " + cellText(b, n);
+      if (st.playedCard != 0 && st.playedCard != b.Tag[n]) line += " with the wild card " + cardText(st.playedCard);
+      lines.push_back(line);
+    } else if (!b.IsOccupied[n] && snap.occupied[n]) {
+      lines.push_back(seatName(*g, g->mySeat) + " takes the chip off " + cellText(b, n));
+    }
+  }
+  for (int s = 1; s <= g->seatCount && s <= board::kMaxPlayers; ++s) {
+    if (g->seatLines[s] == snap.lines[s]) continue;
+    std::string line = "line completed by " + seatName(*g, s) + ":";
+    for (int n = 1; n <= board::kBoardCells; ++n) {
+      if (b.InLine[n] && !snap.inLine[n]) line += " " + std::to_string(n);
+    }
+    lines.push_back(line + " (lines: " + std::to_string(g->seatLines[s]) + " of " + std::to_string(g->linesToWin) + ")");
+  }
+  if (!snap.popup && popupShown(*g)) {
+    snap.popup = true;
+    lines.push_back("result: " + g->popupLabel->getString());
+    for (std::string& row : boardLines(*g, "at the end")) lines.push_back(std::move(row));
+  }
+  snap.take(*g);
+  return lines;
+}
+
+}  // namespace runner::detail

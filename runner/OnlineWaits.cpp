@@ -1,0 +1,108 @@
+#include "OnlineWaits.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <vector>
+
+#include "OnlinePeers.h"
+#include "OnlineProcesses.h"
+#include "engine/engine.h"
+#include "multiplayer/Client.h"
+
+namespace runner::detail {
+
+namespace {
+
+using engine::Headless;
+using tessaroo::testing::ChildProcess;
+using Clock = std::chrono::steady_clock;
+
+// When the last frame ended, in real time: the next one is due a frame interval later.
+Clock::time_point lastFrame = Clock::now();
+
+bool clientActive() {
+  Cloud::Client* c = Cloud::Client::getInstance();
+  if (!c) return false;
+  const int s = c->getState();
+  return s == Cloud::ConnectionState::connected || s == Cloud::ConnectionState::connecting ||
+         s == Cloud::ConnectionState::recovering;
+}
+
+bool anyPeerUp() {
+  for (auto& p : state().peers) {
+    if (p->up) return true;
+  }
+  return false;
+}
+
+// Takes what every scripted player has written so far, without waiting.
+void readPeers() {
+  for (auto& p : state().peers) {
+    if (!p->up) continue;
+    std::string line;
+    for (;;) {
+      const ChildProcess::Read r = p->process.readLine(line, Clock::time_point{});
+      if (r == ChildProcess::Read::kLine) {
+        hear(*p, line);
+        continue;
+      }
+      if (r == ChildProcess::Read::kClosed) {
+        p->up = false;
+        if (!p->stopped) state().news.push_back(p->name + " has gone");
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void pace() {
+  OnlineState& st = state();
+  const bool active = st.service && (clientActive() || anyPeerUp());
+  if (active) {
+    std::vector<pollfd> watched;
+    const int socket = clientActive() ? watchedClientSocket() : -1;
+    if (socket >= 0) watched.push_back(pollfd{socket, POLLIN, 0});
+    for (auto& p : st.peers) {
+      const int out = p->up && !p->paused ? p->process.outputDescriptor() : -1;
+      if (out >= 0) watched.push_back(pollfd{out, POLLIN, 0});
+    }
+    const auto period = std::chrono::duration<double>(Headless::frameInterval());
+    const Clock::time_point due = lastFrame + std::chrono::duration_cast<Clock::duration>(period);
+    const int left = tessaroo::testing::millisecondsLeft(due);
+    if (left > 0) ::poll(watched.data(), watched.size(), left);  // pacing the frames, as a display would
+  }
+  readPeers();
+  lastFrame = Clock::now();
+}
+
+bool framesUntil(const std::function<bool()>& condition, double seconds) {
+  const Clock::time_point deadline = tessaroo::testing::deadlineAfter(seconds);
+  bool ok = condition();
+  while (!ok && Clock::now() < deadline && !Headless::hasEnded()) {
+    Headless::stepFrame();
+    ok = condition();
+  }
+  return ok;
+}
+
+std::string awaitHeard(Peer& peer, const std::string& prefix, double seconds) {
+  std::string found;
+  framesUntil(
+      [&] {
+        for (auto it = peer.heard.begin(); it != peer.heard.end(); ++it) {
+          if (it->rfind(prefix, 0) == 0) {
+            found = *it;
+            peer.heard.erase(it);
+            return true;
+          }
+        }
+        return !peer.up;
+      },
+      seconds);
+  return found;
+}
+
+}  // namespace runner::detail

@@ -1,0 +1,23 @@
+#pragma once
+// Frames paced by what arrives: after every frame, while the game's client or a scripted player is
+// active, the next frame waits until its real time is due or sooner when the client's socket or a
+// player's pipe has something to read, so virtual time never runs ahead of the service's answers;
+// then every player's new lines are taken. On top of that, the bounded waits the online commands
+// use. Every wait is bounded by real time (a hang guard). Main thread.
+
+#include <functional>
+#include <string>
+
+#include "OnlineSession.h"
+
+namespace runner::detail {
+
+// After every frame, before the trace reads it.
+void pace();
+// Frames until the condition holds or `seconds` of real time have passed (a hang guard).
+bool framesUntil(const std::function<bool()>& condition, double seconds = kAnswerSeconds);
+// The first line the player heard, not waited for yet, that starts with `prefix`; "" when none
+// comes.
+std::string awaitHeard(Peer& peer, const std::string& prefix, double seconds = kAnswerSeconds);
+
+}  // namespace runner::detail
