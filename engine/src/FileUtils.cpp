@@ -302,7 +302,8 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 
 long FileUtils::getFileSize(const std::string& filepath) const {
   struct stat st;
-  bool found = useReadPath(filepath, [&](const std::string& path) { return statPath(path, st) && S_ISREG(st.st_mode); });
+  bool found =
+      useReadPath(filepath, [&](const std::string& path) { return statPath(path, st) && S_ISREG(st.st_mode); });
   return found ? static_cast<long>(st.st_size) : -1;
 }
 
