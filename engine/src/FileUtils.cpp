@@ -74,6 +74,19 @@ bool readWhole(const std::string& path, std::string& out) {
   return true;
 }
 
+// Empties the remembered full paths once a change to the files is done: a new file may
+// now come first in the search, a remembered one may have gone.
+class PurgeAfter {
+ public:
+  explicit PurgeAfter(FileUtils* files) : _files(files) {}
+  ~PurgeAfter() { _files->purgeCachedEntries(); }
+  PurgeAfter(const PurgeAfter&) = delete;
+  PurgeAfter& operator=(const PurgeAfter&) = delete;
+
+ private:
+  FileUtils* _files;
+};
+
 std::atomic<unsigned> gTempCounter{0};
 
 // Writes to a temporary file beside the target, flushes it to disk, then renames it over
@@ -134,6 +147,7 @@ FileUtils::FileUtils() {
 std::string FileUtils::getWritablePath() const { return _writablePath; }
 
 void FileUtils::setWritablePath(const std::string& path) {
+  const PurgeAfter purge(this);
   std::string dir = withSlash(path.empty() ? std::string("./") : path);
   if (!isDir(dir)) {
     std::error_code ec;
@@ -145,6 +159,7 @@ void FileUtils::setWritablePath(const std::string& path) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   _searchPaths.clear();
+  purgeCachedEntries();
   for (const std::string& p : paths) addSearchPath(p);
 }
 
@@ -159,21 +174,72 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
   } else {
     _searchPaths.push_back(p);
   }
+  purgeCachedEntries();
 }
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPaths; }
 
+void FileUtils::purgeCachedEntries() {
+  std::lock_guard<std::mutex> lock(_fullPathsMutex);
+  _fullPaths.clear();
+  ++_fullPathsGeneration;
+}
+
+void FileUtils::forget(const std::string& filename) const {
+  std::lock_guard<std::mutex> lock(_fullPathsMutex);
+  _fullPaths.erase(filename);
+}
+
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-std::string FileUtils::resolveForRead(const std::string& filename) const {
+std::string FileUtils::resolveForRead(const std::string& filename, bool* fromCache) const {
+  if (fromCache != nullptr) *fromCache = false;
   if (filename.empty()) return std::string();
   if (isAbsolutePath(filename)) return exists(filename) ? filename : std::string();
+  // Relative to the current folder, which may change under us: not remembered.
   if (_searchPaths.empty()) return exists(filename) ? filename : std::string();
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(_fullPathsMutex);
+    auto it = _fullPaths.find(filename);
+    if (it != _fullPaths.end()) {
+      if (fromCache != nullptr) *fromCache = true;
+      return it->second;
+    }
+    generation = _fullPathsGeneration;
+  }
+  // A miss is not remembered: the file may be added later.
   for (const std::string& dir : _searchPaths) {
     std::string candidate = dir + filename;
-    if (exists(candidate)) return candidate;
+    if (!exists(candidate)) continue;
+    std::lock_guard<std::mutex> lock(_fullPathsMutex);
+    if (generation == _fullPathsGeneration) _fullPaths.emplace(filename, candidate);
+    return candidate;
   }
   return std::string();
+}
+
+template <typename Use>
+bool FileUtils::useReadPath(const std::string& filename, Use use) const {
+  bool fromCache = false;
+  if (use(resolveForRead(filename, &fromCache))) return true;
+  if (!fromCache) return false;
+  forget(filename);
+  return use(resolveForRead(filename));
+}
+
+bool FileUtils::readFound(const std::string& filename, std::string* path, std::string* text) const {
+  if (isAbsolutePath(filename)) {
+    // The open tells whether the file is there; a separate test would only repeat it.
+    *path = filename;
+    if (readWhole(filename, *text)) return true;
+    if (!exists(filename)) path->clear();
+    return false;
+  }
+  return useReadPath(filename, [&](const std::string& found) {
+    *path = found;
+    return readWhole(found, *text);
+  });
 }
 
 std::string FileUtils::resolveForWrite(const std::string& path) const {
@@ -187,15 +253,12 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   return full;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const {
-  return isRegular(resolveForRead(filename));
-}
+bool FileUtils::isFileExist(const std::string& filename) const { return useReadPath(filename, isRegular); }
 
-bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
-  return isDir(resolveForRead(dirPath));
-}
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const { return useReadPath(dirPath, isDir); }
 
 bool FileUtils::createDirectory(const std::string& dirPath) {
+  const PurgeAfter purge(this);
   std::string dir = resolveForWrite(dirPath);
   if (dir.empty()) return false;
   if (isDir(dir)) return true;
@@ -209,6 +272,7 @@ bool FileUtils::createDirectory(const std::string& dirPath) {
 }
 
 bool FileUtils::removeDirectory(const std::string& dirPath) {
+  const PurgeAfter purge(this);
   std::string dir = resolveForWrite(dirPath);
   if (!isDir(dir)) return false;
   std::error_code ec;
@@ -218,12 +282,14 @@ bool FileUtils::removeDirectory(const std::string& dirPath) {
 }
 
 bool FileUtils::removeFile(const std::string& filepath) {
+  const PurgeAfter purge(this);
   std::string path = resolveForWrite(filepath);
   if (path.empty() || ::unlink(path.c_str()) != 0) return false;
   return true;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+  const PurgeAfter purge(this);
   std::string src = resolveForWrite(from);
   std::string dst = resolveForWrite(to);
   if (src.empty() || dst.empty()) return false;
@@ -236,8 +302,9 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 
 long FileUtils::getFileSize(const std::string& filepath) const {
   struct stat st;
-  if (!statPath(resolveForRead(filepath), st) || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long>(st.st_size);
+  bool found =
+      useReadPath(filepath, [&](const std::string& path) { return statPath(path, st) && S_ISREG(st.st_mode); });
+  return found ? static_cast<long>(st.st_size) : -1;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
@@ -246,15 +313,15 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 std::string FileUtils::getStringFromFile(const std::string& filename, bool* ok) const {
   std::string text;
-  std::string path = resolveForRead(filename);
-  bool good = false;
-  if (path.empty()) {
-    log("FileUtils: cannot find \"%s\" in the search paths", filename.c_str());
-  } else if (!readWhole(path, text)) {
-    log("FileUtils: cannot read %s", path.c_str());
+  std::string path;
+  bool good = !filename.empty() && readFound(filename, &path, &text);
+  if (!good) {
+    if (path.empty()) {
+      log("FileUtils: cannot find \"%s\" in the search paths", filename.c_str());
+    } else {
+      log("FileUtils: cannot read %s", path.c_str());
+    }
     text.clear();
-  } else {
-    good = true;
   }
   if (ok != nullptr) *ok = good;
   return text;
@@ -266,31 +333,37 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) {
+  const PurgeAfter purge(this);
   return writeAtomically(resolveForWrite(fullPath), data.data(), data.size());
 }
 
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) {
+  const PurgeAfter purge(this);
   return writeAtomically(resolveForWrite(fullPath), data.data(), data.size());
 }
 
 bool FileUtils::writeDataToFile(const void* data, size_t size, const std::string& fullPath) {
   if (data == nullptr && size > 0) return false;
+  const PurgeAfter purge(this);
   return writeAtomically(resolveForWrite(fullPath), data, size);
 }
 
 namespace {
 
-// Reads a property list and checks its root kind; logs every failure with the file's name.
-Value readPropertyList(const FileUtils& files, const std::string& filename, Value::Type want, bool* ok) {
+// Parses a property list read by the read rule and checks its root kind; logs every
+// failure with the file's name. path is where the file was found, "" when nowhere.
+Value parsePropertyList(const std::string& filename, const std::string& path, bool read, const std::string& text,
+                        Value::Type want, bool* ok) {
   if (ok != nullptr) *ok = false;
-  std::string path = files.isAbsolutePath(filename) ? filename : files.fullPathForFilename(filename);
-  if (path.empty()) return Value();
-  std::string text;
-  if (!exists(path)) {
-    log("FileUtils: property list %s does not exist", path.c_str());
+  if (path.empty()) {
+    if (filename.empty() || filename[0] != '/') {
+      log("FileUtils: cannot find \"%s\" in the search paths", filename.c_str());
+    } else {
+      log("FileUtils: property list %s does not exist", filename.c_str());
+    }
     return Value();
   }
-  if (!readWhole(path, text)) {
+  if (!read) {
     log("FileUtils: cannot read the property list %s", path.c_str());
     return Value();
   }
@@ -314,12 +387,16 @@ Value readPropertyList(const FileUtils& files, const std::string& filename, Valu
 }  // namespace
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename, bool* ok) const {
-  Value root = readPropertyList(*this, filename, Value::Type::MAP, ok);
+  std::string path, text;
+  bool read = !filename.empty() && readFound(filename, &path, &text);
+  Value root = parsePropertyList(filename, path, read, text, Value::Type::MAP, ok);
   return std::move(root.asValueMap());
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename, bool* ok) const {
-  Value root = readPropertyList(*this, filename, Value::Type::VECTOR, ok);
+  std::string path, text;
+  bool read = !filename.empty() && readFound(filename, &path, &text);
+  Value root = parsePropertyList(filename, path, read, text, Value::Type::VECTOR, ok);
   return std::move(root.asValueVector());
 }
 

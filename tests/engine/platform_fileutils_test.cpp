@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,79 @@ TEST_F(PlatformFileUtils, RelativeNamesReadThroughSearchPathsInOrder) {
   EXPECT_EQ(files()->getStringFromFile("both.txt"), "first");
   files()->setSearchPaths({second.path(), dir.path()});
   EXPECT_EQ(files()->getStringFromFile("both.txt"), "second");
+}
+
+// A name once found in a later search path is read from an earlier one after each change
+// that puts a file of that name there.
+TEST_F(PlatformFileUtils, ChangesBringAnEarlierFileOfAFoundName) {
+  struct Case {
+    const char* change;
+    std::function<void(const testsupport::TempDir& later, const testsupport::TempDir& other)> make;
+    const char* read;
+  };
+  const std::vector<Case> cases = {
+      {"a write here", [](auto&, auto&) { files()->writeStringToFile("first", "x.txt"); }, "first"},
+      {"a rename here",
+       [this](auto&, auto&) {
+         dir.write("y.txt", "renamed");
+         files()->renameFile("y.txt", "x.txt");
+       },
+       "renamed"},
+      {"an outside write, then a purge",
+       [this](auto&, auto&) {
+         dir.write("x.txt", "outside");
+         files()->purgeCachedEntries();
+       },
+       "outside"},
+      {"a new first search path",
+       [](auto&, auto& other) {
+         other.write("x.txt", "other");
+         files()->addSearchPath(other.path(), true);
+       },
+       "other"},
+      {"new search paths",
+       [](auto& later, auto& other) {
+         other.write("x.txt", "other");
+         files()->setSearchPaths({other.path(), later.path()});
+       },
+       "other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    testsupport::TempDir later, other;
+    std::filesystem::remove(dir.file("x.txt"));
+    files()->setSearchPaths({dir.path(), later.path()});
+    ASSERT_TRUE(later.write("x.txt", "later"));
+    ASSERT_EQ(files()->getStringFromFile("x.txt"), "later");
+    c.make(later, other);
+    EXPECT_EQ(files()->getStringFromFile("x.txt"), c.read);
+    EXPECT_EQ(files()->getFileSize("x.txt"), static_cast<long>(std::string(c.read).size()));
+  }
+}
+
+// A file that went away by other means is looked up afresh, not reported from its old place.
+TEST_F(PlatformFileUtils, AFoundFileThatHasGoneIsLookedUpAgain) {
+  testsupport::TempDir later;
+  files()->addSearchPath(later.path());
+  ASSERT_TRUE(dir.write("x.plist", "<plist><dict><key>at</key><string>first</string></dict></plist>"));
+  ASSERT_TRUE(later.write("x.plist", "<plist><dict><key>at</key><string>later</string></dict></plist>"));
+  ASSERT_EQ(files()->getValueMapFromFile("x.plist")["at"].asString(), "first");
+  ASSERT_TRUE(files()->isFileExist("x.plist"));
+
+  std::filesystem::remove(dir.file("x.plist"));
+  EXPECT_EQ(files()->getValueMapFromFile("x.plist")["at"].asString(), "later");
+  EXPECT_TRUE(files()->isFileExist("x.plist"));
+  EXPECT_EQ(files()->getFileSize("x.plist"), static_cast<long>(later.read("x.plist").size()));
+
+  std::filesystem::remove(later.file("x.plist"));
+  bool ok = true;
+  EXPECT_TRUE(files()->getValueMapFromFile("x.plist", &ok).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(logged("cannot find \"x.plist\""));
+  EXPECT_FALSE(files()->isFileExist("x.plist"));
+  EXPECT_EQ(files()->getFileSize("x.plist"), -1);
+  EXPECT_EQ(files()->getStringFromFile("x.plist", &ok), "");
+  EXPECT_FALSE(ok);
 }
 
 TEST_F(PlatformFileUtils, MissingResourceGivesEmptyResultAndAClearError) {

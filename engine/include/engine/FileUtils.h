@@ -11,8 +11,17 @@
 // Every write replaces the target atomically (a temporary file in the same folder, then a
 // rename), so a stored file is never left half written.
 // Main thread, except that reads and writes of distinct files may run on other threads.
+//
+// The full path found for a relative name is remembered, so a name read again costs no
+// search. The memory is emptied when the search paths change, after every write, removal,
+// rename or folder creation made here, and by purgeCachedEntries(). A remembered file that
+// has gone when it is read or tested is looked up afresh; a file added to an earlier search
+// path by other means is found once the memory has been purged.
 
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Value.h"
@@ -34,6 +43,8 @@ class FileUtils {
   void setSearchPaths(const std::vector<std::string>& paths);
   void addSearchPath(const std::string& path, bool front = false);
   const std::vector<std::string>& getSearchPaths() const;
+  // Forgets every remembered full path.
+  void purgeCachedEntries();
 
   // The full path of an existing file or folder, or "" (and a log line) when none is found.
   std::string fullPathForFilename(const std::string& filename) const;
@@ -72,11 +83,25 @@ class FileUtils {
 
  private:
   FileUtils();
-  std::string resolveForRead(const std::string& filename) const;
+  // The full path of an existing file or folder by the read rule, or "". fromCache tells
+  // that the path was remembered rather than looked up now.
+  std::string resolveForRead(const std::string& filename, bool* fromCache = nullptr) const;
   std::string resolveForWrite(const std::string& path) const;
+  // Runs use on the read path of filename; when use fails on a remembered path, the name
+  // is looked up afresh and use runs once more on what is found.
+  template <typename Use>
+  bool useReadPath(const std::string& filename, Use use) const;
+  // Reads the whole file found by the read rule; *path is where it was found, "" when nowhere.
+  bool readFound(const std::string& filename, std::string* path, std::string* text) const;
+  void forget(const std::string& filename) const;
 
   std::string _writablePath;
   std::vector<std::string> _searchPaths;
+  // Relative name -> full path. The generation counts purges, so a lookup that raced with
+  // one does not store a path found by the old rules.
+  mutable std::mutex _fullPathsMutex;
+  mutable std::unordered_map<std::string, std::string> _fullPaths;
+  uint64_t _fullPathsGeneration = 0;
 };
 
 }  // namespace engine
