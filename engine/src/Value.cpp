@@ -161,7 +161,16 @@ Value::Value(const Value& other) { copyFrom(other); }
 
 Value::Value(Value&& other) noexcept { moveFrom(other); }
 
-Value::~Value() { reset(); }
+// As reset(), without marking the value empty again: a large tree is mostly destructors.
+Value::~Value() {
+  switch (_type) {
+    case Type::STRING: _field.strVal.~basic_string(); break;
+    case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
+    case Type::MAP: _field.mapVal.~ValueMap(); break;
+    case Type::INT_KEY_MAP: _field.intKeyMapVal.~ValueMapIntKey(); break;
+    default: break;
+  }
+}
 
 Value& Value::operator=(const Value& other) {
   if (this != &other) {

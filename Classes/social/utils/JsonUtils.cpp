@@ -232,7 +232,8 @@ bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool c
     return String(str, length, copy);
   }
   // The usual case: the name goes straight to a new member, its value follows.
-  _members.push_back(Member{std::string(str, length), engine::Value()});
+  _members.emplace_back();
+  _members.back().name.assign(str, length);
   ++_stack.back().count;
   return true;
 }
