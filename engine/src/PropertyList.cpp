@@ -108,25 +108,37 @@ struct Reader {
     return true;
   }
 
+  enum class Element { kDict, kArray, kText, kInteger, kReal, kTrue, kFalse, kUnknown };
+
+  // The first letter leaves at most two names to compare.
+  static Element elementOf(const char* name) {
+    auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
+    switch (name[0]) {
+      case 'd':
+        if (is("dict")) return Element::kDict;
+        return is("date") || is("data") ? Element::kText : Element::kUnknown;
+      case 'a': return is("array") ? Element::kArray : Element::kUnknown;
+      case 's': return is("string") ? Element::kText : Element::kUnknown;
+      case 'i': return is("integer") ? Element::kInteger : Element::kUnknown;
+      case 'r': return is("real") ? Element::kReal : Element::kUnknown;
+      case 't': return is("true") ? Element::kTrue : Element::kUnknown;
+      case 'f': return is("false") ? Element::kFalse : Element::kUnknown;
+      default: return Element::kUnknown;
+    }
+  }
+
   bool readValue(const pugi::xml_node& node, int depth, Value& out) {
     if (depth > PropertyList::kMaxDepth) return fail("nesting deeper than the limit");
     const char* name = node.name();
-    if (std::strcmp(name, "dict") == 0) return readDict(node, depth, out);
-    if (std::strcmp(name, "array") == 0) return readArray(node, depth, out);
-    if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0 ||
-        std::strcmp(name, "data") == 0) {
-      out = Value(wholeText(node));
-      return true;
-    }
-    if (std::strcmp(name, "integer") == 0) return readInteger(node, out);
-    if (std::strcmp(name, "real") == 0) return readReal(node, out);
-    if (std::strcmp(name, "true") == 0) {
-      out = Value(true);
-      return true;
-    }
-    if (std::strcmp(name, "false") == 0) {
-      out = Value(false);
-      return true;
+    switch (elementOf(name)) {
+      case Element::kDict: return readDict(node, depth, out);
+      case Element::kArray: return readArray(node, depth, out);
+      case Element::kText: out = Value(wholeText(node)); return true;
+      case Element::kInteger: return readInteger(node, out);
+      case Element::kReal: return readReal(node, out);
+      case Element::kTrue: out = Value(true); return true;
+      case Element::kFalse: out = Value(false); return true;
+      case Element::kUnknown: break;
     }
     return fail(std::string("unknown element <") + name + ">");
   }
@@ -241,22 +253,20 @@ class Writer {
         return;
       }
       case Value::Type::MAP: {
-        std::vector<Entry> entries;
-        entries.reserve(v.asValueMap().size());
-        for (const auto& entry : v.asValueMap()) entries.push_back(Entry{&entry.first, &entry.second});
-        dict(entries, depth);
+        const size_t first = _entries.size();
+        for (const auto& entry : v.asValueMap()) _entries.push_back(Entry{&entry.first, &entry.second});
+        dict(first, depth);
         return;
       }
       case Value::Type::INT_KEY_MAP: {
         const ValueMapIntKey& map = v.asIntKeyMap();
         std::vector<std::string> keys;
         keys.reserve(map.size());
-        std::vector<Entry> entries;
-        entries.reserve(map.size());
         for (const auto& entry : map) keys.push_back(std::to_string(entry.first));
+        const size_t first = _entries.size();
         size_t i = 0;
-        for (const auto& entry : map) entries.push_back(Entry{&keys[i++], &entry.second});
-        dict(entries, depth);
+        for (const auto& entry : map) _entries.push_back(Entry{&keys[i++], &entry.second});
+        dict(first, depth);
         return;
       }
     }
@@ -269,17 +279,22 @@ class Writer {
   };
 
   // Keys sorted, so that the output is deterministic; a null is left out (a missing key reads
-  // back as null).
-  void dict(std::vector<Entry>& entries, int depth) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return *a.key < *b.key; });
+  // back as null). The entries are those from `first` on the shared entry stack, so that a
+  // dict asks for no list of its own; they are taken off again at the end.
+  void dict(size_t first, int depth) {
+    const size_t last = _entries.size();
+    std::sort(_entries.begin() + static_cast<std::ptrdiff_t>(first), _entries.end(),
+              [](const Entry& a, const Entry& b) { return *a.key < *b.key; });
     bool any = false;
-    for (const Entry& entry : entries) {
+    for (size_t i = first; i < last; ++i) {
+      const Entry entry = _entries[i];  // a copy: nested dicts grow the stack
       if (entry.value->isNull()) continue;
       if (!any) open("dict", depth);
       any = true;
       element("key", entry.key->data(), entry.key->size(), depth + 1);
       value(*entry.value, depth + 1);
     }
+    _entries.resize(first);
     if (any) {
       close("dict", depth);
     } else {
@@ -360,6 +375,7 @@ class Writer {
  private:
   std::string& _out;
   size_t _size = 0;
+  std::vector<Entry> _entries;
 };
 
 }  // namespace
