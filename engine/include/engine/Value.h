@@ -101,8 +101,9 @@ class Value {
   void moveFrom(Value& other) noexcept;
 
   Type _type = Type::NONE;
-  // Texts and containers live inside the value itself: no separate heap block for the
-  // object, and a short text needs no allocation at all. The active member follows _type.
+  // Texts and vectors live inside the value itself: no separate heap block for the object,
+  // and a short text needs no allocation at all. Maps stay behind a pointer, which keeps the
+  // value (and so every map member) at 40 bytes. The active member follows _type.
   union Field {
     Field() : intVal(0) {}
     ~Field() {}
@@ -112,8 +113,8 @@ class Value {
     bool boolVal;
     std::string strVal;
     ValueVector vectorVal;
-    ValueMap mapVal;
-    ValueMapIntKey intKeyMapVal;
+    ValueMap* mapVal;
+    ValueMapIntKey* intKeyMapVal;
   } _field;
 };
 
