@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
+#include <utility>
 
 namespace engine {
 
@@ -143,11 +145,11 @@ Value::Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
 Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
 Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
 Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
-Value::Value(const char* v) : _type(Type::STRING) { _field.strVal = new std::string(v != nullptr ? v : ""); }
-Value::Value(const std::string& v) : _type(Type::STRING) { _field.strVal = new std::string(v); }
-Value::Value(std::string&& v) : _type(Type::STRING) { _field.strVal = new std::string(std::move(v)); }
-Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(v); }
-Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(std::move(v)); }
+Value::Value(const char* v) : _type(Type::STRING) { new (&_field.strVal) std::string(v != nullptr ? v : ""); }
+Value::Value(const std::string& v) : _type(Type::STRING) { new (&_field.strVal) std::string(v); }
+Value::Value(std::string&& v) : _type(Type::STRING) { new (&_field.strVal) std::string(std::move(v)); }
+Value::Value(const ValueVector& v) : _type(Type::VECTOR) { new (&_field.vectorVal) ValueVector(v); }
+Value::Value(ValueVector&& v) : _type(Type::VECTOR) { new (&_field.vectorVal) ValueVector(std::move(v)); }
 Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
 Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(std::move(v)); }
 Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(v); }
@@ -155,17 +157,20 @@ Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) {
   _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
 }
 
-Value::Value(const Value& other) {
-  _field.intVal = 0;
-  copyFrom(other);
-}
+Value::Value(const Value& other) { copyFrom(other); }
 
-Value::Value(Value&& other) noexcept {
-  _field.intVal = 0;
-  moveFrom(other);
-}
+Value::Value(Value&& other) noexcept { moveFrom(other); }
 
-Value::~Value() { reset(); }
+// As reset(), without marking the value empty again: a large tree is mostly destructors.
+Value::~Value() {
+  switch (_type) {
+    case Type::STRING: _field.strVal.~basic_string(); break;
+    case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
+    case Type::MAP: delete _field.mapVal; break;
+    case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
+    default: break;
+  }
+}
 
 Value& Value::operator=(const Value& other) {
   if (this != &other) {
@@ -178,7 +183,10 @@ Value& Value::operator=(const Value& other) {
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
+  if (_type == Type::NONE) {
+    // Nothing here to release, so other cannot live inside this value.
+    if (this != &other) moveFrom(other);
+  } else if (this != &other) {
     Value taken(std::move(other));  // other may live inside this value
     reset();
     moveFrom(taken);
@@ -202,8 +210,8 @@ Value& Value::operator=(ValueMapIntKey&& v) { return *this = Value(std::move(v))
 
 void Value::reset() {
   switch (_type) {
-    case Type::STRING: delete _field.strVal; break;
-    case Type::VECTOR: delete _field.vectorVal; break;
+    case Type::STRING: _field.strVal.~basic_string(); break;
+    case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
     case Type::MAP: delete _field.mapVal; break;
     case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
     default: break;
@@ -214,22 +222,42 @@ void Value::reset() {
 
 void Value::clear() { reset(); }
 
+// Both expect this value to hold nothing (NONE, or freshly constructed). A move hands a map
+// over by its pointer.
 void Value::copyFrom(const Value& other) {
-  _type = other._type;
   switch (other._type) {
-    case Type::STRING: _field.strVal = new std::string(*other._field.strVal); break;
-    case Type::VECTOR: _field.vectorVal = new ValueVector(*other._field.vectorVal); break;
+    case Type::STRING: new (&_field.strVal) std::string(other._field.strVal); break;
+    case Type::VECTOR: new (&_field.vectorVal) ValueVector(other._field.vectorVal); break;
     case Type::MAP: _field.mapVal = new ValueMap(*other._field.mapVal); break;
     case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal); break;
-    default: _field = other._field; break;
+    case Type::INTEGER: _field.intVal = other._field.intVal; break;
+    case Type::FLOAT: _field.floatVal = other._field.floatVal; break;
+    case Type::DOUBLE: _field.doubleVal = other._field.doubleVal; break;
+    case Type::BOOLEAN: _field.boolVal = other._field.boolVal; break;
+    case Type::NONE: break;
   }
+  _type = other._type;
 }
 
 void Value::moveFrom(Value& other) noexcept {
+  switch (other._type) {
+    case Type::STRING: new (&_field.strVal) std::string(std::move(other._field.strVal)); break;
+    case Type::VECTOR: new (&_field.vectorVal) ValueVector(std::move(other._field.vectorVal)); break;
+    case Type::MAP: _field.mapVal = other._field.mapVal; break;
+    case Type::INT_KEY_MAP: _field.intKeyMapVal = other._field.intKeyMapVal; break;
+    case Type::INTEGER: _field.intVal = other._field.intVal; break;
+    case Type::FLOAT: _field.floatVal = other._field.floatVal; break;
+    case Type::DOUBLE: _field.doubleVal = other._field.doubleVal; break;
+    case Type::BOOLEAN: _field.boolVal = other._field.boolVal; break;
+    case Type::NONE: break;
+  }
   _type = other._type;
-  _field = other._field;
-  other._type = Type::NONE;
-  other._field.intVal = 0;
+  if (_type == Type::MAP || _type == Type::INT_KEY_MAP) {
+    other._type = Type::NONE;  // the container now belongs to this value
+    other._field.intVal = 0;
+  } else {
+    other.reset();
+  }
 }
 
 bool Value::operator==(const Value& other) const {
@@ -241,8 +269,8 @@ bool Value::operator==(const Value& other) const {
     case Type::FLOAT: return _field.floatVal == other._field.floatVal;
     case Type::DOUBLE: return _field.doubleVal == other._field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal == other._field.boolVal;
-    case Type::STRING: return *_field.strVal == *other._field.strVal;
-    case Type::VECTOR: return *_field.vectorVal == *other._field.vectorVal;
+    case Type::STRING: return _field.strVal == other._field.strVal;
+    case Type::VECTOR: return _field.vectorVal == other._field.vectorVal;
     case Type::MAP: return *_field.mapVal == *other._field.mapVal;
     case Type::INT_KEY_MAP: return *_field.intKeyMapVal == *other._field.intKeyMapVal;
   }
@@ -255,7 +283,7 @@ int Value::asInt() const {
     case Type::FLOAT: return clampToInt(_field.floatVal);
     case Type::DOUBLE: return clampToInt(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return parseInt(*_field.strVal);
+    case Type::STRING: return parseInt(_field.strVal);
     default: return 0;
   }
 }
@@ -266,7 +294,7 @@ float Value::asFloat() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return toFloat(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1.0f : 0.0f;
-    case Type::STRING: return toFloat(parseDouble(*_field.strVal));
+    case Type::STRING: return toFloat(parseDouble(_field.strVal));
     default: return 0.0f;
   }
 }
@@ -277,7 +305,7 @@ double Value::asDouble() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1.0 : 0.0;
-    case Type::STRING: return parseDouble(*_field.strVal);
+    case Type::STRING: return parseDouble(_field.strVal);
     default: return 0.0;
   }
 }
@@ -289,7 +317,7 @@ bool Value::asBool() const {
     case Type::DOUBLE: return _field.doubleVal != 0.0;
     case Type::BOOLEAN: return _field.boolVal;
     case Type::STRING: {
-      const std::string& s = *_field.strVal;
+      const std::string& s = _field.strVal;
       return !(s.empty() || s == "0" || s == "false");
     }
     default: return false;
@@ -302,17 +330,23 @@ std::string Value::asString() const {
     case Type::FLOAT: return fixed(_field.floatVal, 7);
     case Type::DOUBLE: return fixed(_field.doubleVal, 16);
     case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-    case Type::STRING: return *_field.strVal;
+    case Type::STRING: return _field.strVal;
     default: return std::string();
   }
 }
 
+const std::string& Value::asStringRef() const {
+  if (_type == Type::STRING) return _field.strVal;
+  static const std::string* empty = new std::string;
+  return *empty;
+}
+
 const ValueVector& Value::asValueVector() const {
-  return _type == Type::VECTOR ? *_field.vectorVal : emptyVector();
+  return _type == Type::VECTOR ? _field.vectorVal : emptyVector();
 }
 
 ValueVector& Value::asValueVector() {
-  if (_type == Type::VECTOR) return *_field.vectorVal;
+  if (_type == Type::VECTOR) return _field.vectorVal;
   thread_local ValueVector scratch;
   scratch.clear();
   return scratch;

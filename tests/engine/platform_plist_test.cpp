@@ -91,6 +91,40 @@ TEST_F(PlatformPlist, WritesTheStandardDocumentWithSortedKeys) {
   EXPECT_NE(text.find("<integer>2</integer>"), std::string::npos);
 }
 
+// The exact bytes of the file form (stored files and other readers rely on them): one
+// element a line, tab-indented, "<name />" when empty, nulls left out of a dict, keys in
+// byte order, text cut at a zero byte, markup and control characters as references.
+TEST_F(PlatformPlist, WritesTheSameBytesForEveryShape) {
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n";
+  const struct {
+    Value value;
+    std::string body;
+  } cases[] = {
+      {Value(ValueMap{{"b", Value(ValueVector{Value(), Value(""), Value(ValueVector{}), Value(ValueMap{})})},
+                      {"a", Value(ValueMap{{"x", Value(1)}, {"gone", Value()}})},
+                      {"", Value(false)}}),
+       "\t<dict>\n\t\t<key></key>\n\t\t<false />\n\t\t<key>a</key>\n\t\t<dict>\n\t\t\t<key>x</key>\n"
+       "\t\t\t<integer>1</integer>\n\t\t</dict>\n\t\t<key>b</key>\n\t\t<array>\n\t\t\t<string />\n"
+       "\t\t\t<string />\n\t\t\t<array />\n\t\t\t<dict />\n\t\t</array>\n\t</dict>\n"},
+      {Value(ValueVector{Value(std::string("a&b<c>d\"e'f\r\n\tg\x01h\x1f", 18)), Value(std::string("cut\0here", 8)),
+                         Value(2.5f), Value(-0.1), Value(true)}),
+       "\t<array>\n\t\t<string>a&amp;b&lt;c&gt;d\"e'f&#13;\n\tg&#01;h&#31;</string>\n\t\t<string>cut</string>\n"
+       "\t\t<real>2.5</real>\n\t\t<real>-0.10000000000000001</real>\n\t\t<true />\n\t</array>\n"},
+      {Value(ValueMapIntKey{{10, Value(1)}, {9, Value(2)}, {-1, Value(3)}}),
+       "\t<dict>\n\t\t<key>-1</key>\n\t\t<integer>3</integer>\n\t\t<key>10</key>\n\t\t<integer>1</integer>\n"
+       "\t\t<key>9</key>\n\t\t<integer>2</integer>\n\t</dict>\n"},
+      {Value(ValueMap{{"only", Value()}}), "\t<dict />\n"},
+      {Value(7), "\t<dict />\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.getDescription());
+    EXPECT_EQ(PropertyList::write(c.value), head + c.body + "</plist>\n");
+  }
+}
+
 TEST_F(PlatformPlist, ReadsTheElementsOfOtherWriters) {
   bool ok = false;
   Value v = PropertyList::parse(
@@ -99,6 +133,8 @@ TEST_F(PlatformPlist, ReadsTheElementsOfOtherWriters) {
       "<key>when</key><date>2015-03-05T00:00:00Z</date>"
       "<key>cdata</key><string><![CDATA[x<y]]></string>"
       "<key>spaced</key><integer> 7 </integer>"
+      "<key>sp<!-- split -->lit</key><integer> 1<!-- split -->2\n</integer>"
+      "<key>wide</key><integer>\t12345678901 </integer>"
       "</dict></plist>",
       &ok);
   ASSERT_TRUE(ok);
@@ -106,6 +142,8 @@ TEST_F(PlatformPlist, ReadsTheElementsOfOtherWriters) {
   EXPECT_EQ(v.asValueMap().at("when").asString(), "2015-03-05T00:00:00Z");
   EXPECT_EQ(v.asValueMap().at("cdata").asString(), "x<y");
   EXPECT_EQ(v.asValueMap().at("spaced"), Value(7));
+  EXPECT_EQ(v.asValueMap().at("split"), Value(12));  // text children joined, then trimmed
+  EXPECT_EQ(v.asValueMap().at("wide"), Value("12345678901"));
 }
 
 TEST_F(PlatformPlist, RefusesMalformedDocuments) {

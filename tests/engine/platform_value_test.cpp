@@ -48,6 +48,9 @@ TEST(PlatformValue, ConvertsBetweenKinds) {
     EXPECT_DOUBLE_EQ(c.value.asDouble(), c.asDouble);
     EXPECT_EQ(c.value.asBool(), c.asBool);
     EXPECT_EQ(c.value.asString(), c.asString);
+    // The reference form gives a text's own bytes and nothing for any other kind.
+    const bool text = c.value.getType() == Value::Type::STRING;
+    EXPECT_EQ(c.value.asStringRef(), text ? c.asString : "");
   }
 }
 
@@ -89,6 +92,46 @@ TEST(PlatformValue, CopiesAreDeepAndMovesEmptyTheSource) {
   Value nested(ValueMap{{"child", Value(ValueMap{{"k", Value("v")}})}});
   nested = nested.asValueMap().at("child");
   EXPECT_EQ(nested.asValueMap().at("k").asString(), "v");
+}
+
+// Every kind assigned, copied and moved over every other kind (texts short and long, empty
+// and filled containers): the content arrives whole and a moved-from value is null.
+TEST(PlatformValue, AssignmentsBetweenAllKindsKeepTheContent) {
+  const std::string longText(100, 'x');
+  const Value samples[] = {
+      Value(),
+      Value(7),
+      Value(1.5f),
+      Value(2.5),
+      Value(true),
+      Value("short"),
+      Value(longText),
+      Value(ValueVector{}),
+      Value(ValueVector{Value(longText), Value(ValueMap{{"k", Value(1)}})}),
+      Value(ValueMap{}),
+      Value(ValueMap{{"a", Value(longText)}, {"b", Value(ValueVector{Value(3)})}}),
+      Value(ValueMapIntKey{{4, Value("four")}}),
+  };
+  for (const Value& from : samples) {
+    for (const Value& over : samples) {
+      SCOPED_TRACE(from.getDescription() + " over " + over.getDescription());
+      Value copied(over);
+      copied = from;
+      EXPECT_EQ(copied, from);
+      Value source(from);
+      Value moved(over);
+      moved = std::move(source);
+      EXPECT_EQ(moved, from);
+      EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move): moved-from is null by contract
+      Value constructed(std::move(moved));
+      EXPECT_EQ(constructed, from);
+      EXPECT_TRUE(moved.isNull());  // NOLINT(bugprone-use-after-move)
+    }
+  }
+  // Elements survive the moves a growing vector makes.
+  ValueVector grown;
+  for (int i = 0; i < 100; ++i) grown.emplace_back(longText + std::to_string(i));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(grown[static_cast<size_t>(i)].asStringRef(), longText + std::to_string(i));
 }
 
 TEST(PlatformValue, EqualityNeedsTheSameKind) {

@@ -232,7 +232,8 @@ bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool c
     return String(str, length, copy);
   }
   // The usual case: the name goes straight to a new member, its value follows.
-  _members.push_back(Member{std::string(str, length), engine::Value()});
+  _members.emplace_back();
+  _members.back().name.assign(str, length);
   ++_stack.back().count;
   return true;
 }
@@ -290,7 +291,7 @@ void JsonValueConverter::pop(engine::Value::Type expected) {
   value(std::move(finished));
 }
 
-void JsonValueConverter::value(engine::Value v) {
+void JsonValueConverter::value(engine::Value&& v) {
   if (_stack.empty()) {
     _root = std::move(v);
     return;
@@ -304,7 +305,7 @@ void JsonValueConverter::value(engine::Value v) {
   if (top.count % 2 == 0) {
     SOCIAL_ASSERT(v.getType() == engine::Value::Type::STRING, kUnit, "Key must be a string");
     _members.emplace_back();
-    _members.back().name = v.asString();
+    _members.back().name = v.asStringRef();
   } else {
     _members.back().value = std::move(v);
   }
@@ -506,7 +507,7 @@ void writeValue(const engine::Value& value, Output& out) {
       }
       break;
     case engine::Value::Type::STRING:
-      writeString(value.asString(), out);
+      writeString(value.asStringRef(), out);
       break;
     case engine::Value::Type::VECTOR:
       writeVector(value.asValueVector(), out);

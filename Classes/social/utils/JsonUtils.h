@@ -82,7 +82,7 @@ class JsonValueConverter {
   // The member stack's storage left by the thread's last conversion (see the constructor).
   static std::vector<Member>& spareMembers();
 
-  void value(engine::Value v);
+  void value(engine::Value&& v);
   bool push(engine::Value::Type kind);
   void pop(engine::Value::Type expected);
   void checkFinished() const;

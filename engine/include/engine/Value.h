@@ -78,6 +78,9 @@ class Value {
   // Integer: decimal; float: fixed with 7 digits after the point ("1.5000000");
   // double: fixed with 16 digits; boolean: "true"/"false"; null and containers: "".
   std::string asString() const;
+  // The text of a STRING value without a copy; the empty text for every other kind (use
+  // asString() for a number's text). Valid while this value holds that text.
+  const std::string& asStringRef() const;
 
   // A value of another kind gives a reference to an empty container. The const forms return
   // a shared empty container; the non-const forms return a per-thread scratch container that
@@ -98,13 +101,18 @@ class Value {
   void moveFrom(Value& other) noexcept;
 
   Type _type = Type::NONE;
-  union {
+  // Texts and vectors live inside the value itself: no separate heap block for the object,
+  // and a short text needs no allocation at all. Maps stay behind a pointer, which keeps the
+  // value (and so every map member) at 40 bytes. The active member follows _type.
+  union Field {
+    Field() : intVal(0) {}
+    ~Field() {}
     int intVal;
     float floatVal;
     double doubleVal;
     bool boolVal;
-    std::string* strVal;
-    ValueVector* vectorVal;
+    std::string strVal;
+    ValueVector vectorVal;
     ValueMap* mapVal;
     ValueMapIntKey* intKeyMapVal;
   } _field;
