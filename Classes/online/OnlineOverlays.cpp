@@ -3,9 +3,9 @@
 
 using namespace engine;
 
-// Overlays stack: a new one goes on top and a removal takes the top one, so an overlay shown
-// during another (a loss while waiting) never stays behind with nothing to remove it. A resume
-// and a recovered connection take only their own overlays, wherever they lie in the stack.
+// Overlays stack: a new one goes on top. Each removal takes the overlays of its own kind,
+// wherever they lie in the stack, so an overlay shown during another (a loss while waiting, two
+// peers paused) neither stays behind with nothing to remove it nor goes with another's end.
 void PlayWithMultiPlayer::showReconnectingLayer(std::string message) {
   StartGameLayer* layer = StartGameLayer::create();
   if (!layer) return;
@@ -47,10 +47,16 @@ void PlayWithMultiPlayer::removeOverlayAt(std::size_t index) {
   overlay = Overlays.empty() ? nullptr : Overlays.back().layer;
 }
 
+// The table set-up removes its own overlay (the table list, a waiting line): a pause or a loss
+// shown over it stays until its own end.
 void PlayWithMultiPlayer::removeStartGameLayer() {
   waitingShown = false;
-  if (!overlay || Overlays.empty()) return;
-  removeOverlayAt(Overlays.size() - 1);
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor == WaitsFor::Other) {
+      removeOverlayAt(k);
+      return;
+    }
+  }
 }
 
 void PlayWithMultiPlayer::removeOverlaysOf(const std::string& pausedUser) {

@@ -91,6 +91,7 @@ class PlayWithMultiPlayer : public engine::Layer,
 
   // Overlays and recovery.
   void showReconnectingLayer(std::string message);
+  // Removes the table set-up's own overlay shown last (the table list or a waiting line).
   void removeStartGameLayer();
   void scheduleRecover();
   void unscheduleRecover();
@@ -250,8 +251,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
   int seatOfUser(const std::string& user) const;
 
-  // Overlays. A resume or a recovered connection removes only the overlays shown for it; the
-  // others stay.
+  // Overlays. A resume, a recovered connection and the table set-up each remove only the
+  // overlays shown for them; the others stay.
   void pushOverlay(StartGameLayer* layer);
   // Marks the overlay shown last, when one was shown since `before` overlays.
   void markLastOverlay(std::size_t before, WaitsFor waitsFor, const std::string& pausedUser);

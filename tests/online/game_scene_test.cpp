@@ -167,6 +167,24 @@ TEST_F(OnlineGameFixture, AResumeLeavesTheWaitingLineOfALeader) {
   EXPECT_NE(game()->overlay, nullptr);
 }
 
+TEST_F(OnlineGameFixture, TheStartRemovesTheWaitingLineAndLeavesALossAndAPauseShownOverIt) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 2;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([] { return shows("Waiting For User To Join."); }));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_EQ(service.command("drop alice"), "ok 1");
+  ASSERT_TRUE(until([] { return shows("Reconnecting ..."); }));
+  g->onUserPaused("bob", "", false);
+  g->removeStartGameLayer();  // as the start of play does
+  EXPECT_FALSE(shows("Waiting For User To Join."));
+  EXPECT_TRUE(shows("Reconnecting ..."));
+  EXPECT_TRUE(shows("Waiting for bob response..."));
+  g->onUserResumed("bob", "", false);
+  ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
+  EXPECT_EQ(g->overlay, nullptr);
+}
+
 TEST_F(OnlineGameFixture, AResumeLeavesThisDevicesReconnectingOverlay) {
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
