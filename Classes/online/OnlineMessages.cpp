@@ -133,7 +133,7 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         return;
       }
       updateCardInfo(m.seat, m.cards);
-      // During play a hand is always full but after a draw that failed: the game ends for lack
+      // During play a hand is full except after a draw that failed: the game ends for lack
       // of cards once that seat's move is applied here.
       if (BoardReady && MovesApplied > 0 && !gameOver && gameResult == 0 && cardsHeld(m.cards) < handSize) {
         OutOfCardsSeat = m.seat;
