@@ -1,6 +1,6 @@
 // The online game scene against the stand-in service: a table of two created and filled, moves
 // exchanged both ways, a line and the result, hostile messages refused, and a dropped connection
-// recovered under the reconnecting overlay.
+// recovered under the reconnecting overlay, and each overlay removed only by its own end.
 #include <cstring>
 
 #include "game_Fixture.h"
