@@ -20,7 +20,7 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       break;
     case Cloud::ResultCode::success_recovered:
       unscheduleRecover();
-      removeStartGameLayer();
+      removeReconnectingOverlays();
       flushOutbox();
       resendLastMove();
       return;

@@ -39,6 +39,7 @@ void PlayWithMultiPlayer::flushOutbox() {
 void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
   // The move has been applied here already; it carries its place in the game.
   LastOwnMove = online::encodeMove(seat, next, cell, type, ++MovesApplied);
+  LastMoverSeat = seat;
   sendText(LastOwnMove);
   sendCardInfo();
   log("Chat Send");
@@ -47,7 +48,9 @@ void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
 void PlayWithMultiPlayer::sendCardInfo() {
   log("Send Card Info");
   std::vector<int> cards;
-  for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) cards.push_back(hand[s] ? hand[s]->getTag() : 0);
+  for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) {
+    cards.push_back(hand[s] && s != EmptySlot ? hand[s]->getTag() : 0);
+  }
   const std::string text = online::encodeCardInfo(mySeat, cards);
   log("Card Info String : %s", online::textAfter(text, 'i').c_str());
   sendText(text);
@@ -64,6 +67,12 @@ int PlayWithMultiPlayer::seatOfUser(const std::string& user) const {
 }
 
 namespace {
+int cardsHeld(const std::vector<int>& cards) {
+  int held = 0;
+  for (int c : cards) held += c != 0 ? 1 : 0;
+  return held;
+}
+
 // Queued messages before the board exists: more than the longest start could bring is refused.
 constexpr std::size_t kMaxEarlyMessages = 64;
 }  // namespace
@@ -124,6 +133,12 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         return;
       }
       updateCardInfo(m.seat, m.cards);
+      // During play a hand is full except after a draw that failed: the game ends for lack
+      // of cards once that seat's move is applied here.
+      if (BoardReady && MovesApplied > 0 && !gameOver && gameResult == 0 && cardsHeld(m.cards) < handSize) {
+        OutOfCardsSeat = m.seat;
+        endIfMoverCannotDraw();
+      }
       return;
     }
     case online::MessageKind::PlayerMove: {

@@ -33,20 +33,19 @@ bool onlineAdmits(const board::BoardState& state, const int table[board::kSeatSl
 
 // [SECTION] Draws
 
+bool PlayWithMultiPlayer::pastCardThreshold() const { return Board.occupiedCount() > 96 - TotalNoOfCards; }
+
 int PlayWithMultiPlayer::RandomCard() {
   bool any = false;
-  if (Board.occupiedCount() <= 96 - TotalNoOfCards) {
+  if (!pastCardThreshold()) {
     for (int c = board::kLowestCard; c <= board::kHighestCard && !any; ++c) {
       any = onlineAdmits(Board, handTable, seatCount, handSize, c);
     }
   }
   // Past the threshold, or with no admissible number at all (the draw would repeat for ever),
-  // the game ends for lack of cards.
+  // the game ends for lack of cards once the move is complete (endIfOwnDrawFailed).
   if (!any) {
-    gameResult = board::kNoMoreCards;
-    if (!isScheduled("DisplayCompletePopup")) {
-      scheduleOnce([this](float dt) { DisplayCompletePopup(dt); }, kPopupDelay, "DisplayCompletePopup");
-    }
+    OwnDrawFailed = true;
     return 0;
   }
   for (;;) {
@@ -57,6 +56,12 @@ int PlayWithMultiPlayer::RandomCard() {
 
 void PlayWithMultiPlayer::ChangeCard(int slot) {
   const int card = RandomCard();
+  if (card == 0 && slot >= 1 && slot <= handSize && slot < board::kHandSlots) {
+    // The played card is gone: the hand sent from now on shows the slot empty, which tells the
+    // other devices that this draw failed.
+    EmptySlot = slot;
+    if (mySeat >= 1 && mySeat < board::kSeatSlots) handTable[mySeat][slot] = 0;
+  }
   if (card != 0 && LayoutLoaded && slot >= 1 && slot <= handSize && slot < board::kHandSlots && hand[slot]) {
     if (mySeat >= 1 && mySeat < board::kSeatSlots) handTable[mySeat][slot] = card;
     const std::string& name = Layout.nameOf(card);
@@ -64,6 +69,31 @@ void PlayWithMultiPlayer::ChangeCard(int slot) {
     board::clearFreeOwners(cells, Board);
   }
   setTouche(0);
+}
+
+// [SECTION] No more cards: the same end on every device, at the same move
+
+void PlayWithMultiPlayer::endWithNoMoreCards() {
+  if (gameOver || gameResult != 0) return;
+  gameResult = board::kNoMoreCards;
+  if (!isScheduled("DisplayCompletePopup")) {
+    scheduleOnce([this](float dt) { DisplayCompletePopup(dt); }, kPopupDelay, "DisplayCompletePopup");
+  }
+}
+
+// The own move has been applied, sent and its turn passed, as on every other device; the end
+// comes after it.
+void PlayWithMultiPlayer::endIfOwnDrawFailed() {
+  if (OwnDrawFailed) endWithNoMoreCards();
+}
+
+// A received move leaves the mover to draw on its own device. Every device holds the same board,
+// so each judges the threshold of that draw itself, at the move; a draw that failed for want of
+// an admissible number shows as an empty slot in the mover's next hand (OutOfCardsSeat).
+void PlayWithMultiPlayer::endIfMoverCannotDraw() {
+  if (pastCardThreshold() || (OutOfCardsSeat != 0 && OutOfCardsSeat == LastMoverSeat && FollowingMoves.empty())) {
+    endWithNoMoreCards();
+  }
 }
 
 // [SECTION] Turns
@@ -111,7 +141,11 @@ void PlayWithMultiPlayer::updateEnemyStatus(int seat, int, int cell, int type) {
     ChangePlayerTurn();
   } else {
     log("PlayWithMultiPlayer: refused a move that does not fit the board (seat %d, cell %d, type %d)", seat, cell, type);
+    return;
   }
+  LastMoverSeat = seat;
+  // The mover draws after a place that decided nothing, a removal or a discard.
+  if (!gameOver) endIfMoverCannotDraw();
 }
 
 // [SECTION] Touch play
@@ -133,6 +167,7 @@ void PlayWithMultiPlayer::onTouchesBegan(const std::vector<Touch*>& touches, Eve
   handPass(location);
   if (selectedSlot == 0 || !hand[selectedSlot]) return;
   if (!discardIfDustbinHit(location)) boardPass(location);
+  endIfOwnDrawFailed();
   // A peer's move that overtook this one plays now that the turn has passed.
   applyFollowingMoves();
 }

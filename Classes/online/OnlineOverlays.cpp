@@ -3,8 +3,9 @@
 
 using namespace engine;
 
-// Overlays stack: a new one goes on top and a removal takes the top one, so an overlay shown
-// during another (a loss while waiting) never stays behind with nothing to remove it.
+// Overlays stack: a new one goes on top. Each removal takes the overlays of its own kind,
+// wherever they lie in the stack, so an overlay shown during another (a loss while waiting, two
+// peers paused) neither stays behind with nothing to remove it nor goes with another's end.
 void PlayWithMultiPlayer::showReconnectingLayer(std::string message) {
   StartGameLayer* layer = StartGameLayer::create();
   if (!layer) return;
@@ -17,28 +18,66 @@ void PlayWithMultiPlayer::showReconnectingLayer(std::string message) {
   label->setTextColor(Color4B(0, 0, 0, 255));
   label->setPosition(Vec2(win.width / 2, win.height / 2));
   layer->addChild(label);
-  Overlays.push_back(layer);
+  pushOverlay(layer);
+}
+
+void PlayWithMultiPlayer::pushOverlay(StartGameLayer* layer) {
+  ShownOverlay shown;
+  shown.layer = layer;
+  Overlays.push_back(shown);
   overlay = layer;
 }
 
-void PlayWithMultiPlayer::removeStartGameLayer() {
-  waitingShown = false;
-  if (!overlay) return;
-  if (roomListView && overlay == roomListView->getParent()) {
+void PlayWithMultiPlayer::markLastOverlay(std::size_t before, WaitsFor waitsFor, const std::string& pausedUser) {
+  if (Overlays.size() <= before) return;
+  Overlays.back().waitsFor = waitsFor;
+  Overlays.back().pausedUser = pausedUser;
+}
+
+void PlayWithMultiPlayer::removeOverlayAt(std::size_t index) {
+  if (index >= Overlays.size()) return;
+  StartGameLayer* layer = Overlays[index].layer;
+  Overlays.erase(Overlays.begin() + static_cast<std::ptrdiff_t>(index));
+  if (roomListView && layer == roomListView->getParent()) {
     roomListView = nullptr;
     roomListMenu = nullptr;
     createTableMenu = nullptr;
   }
-  overlay->removeFromParentAndCleanup(true);
-  Overlays.pop_back();
-  overlay = Overlays.empty() ? nullptr : Overlays.back();
+  if (layer) layer->removeFromParentAndCleanup(true);
+  overlay = Overlays.empty() ? nullptr : Overlays.back().layer;
+}
+
+// The table set-up removes its own overlay (the table list, a waiting line): a pause or a loss
+// shown over it stays until its own end.
+void PlayWithMultiPlayer::removeStartGameLayer() {
+  waitingShown = false;
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor == WaitsFor::Other) {
+      removeOverlayAt(k);
+      return;
+    }
+  }
+}
+
+void PlayWithMultiPlayer::removeOverlaysOf(const std::string& pausedUser) {
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor == WaitsFor::PausedUser && Overlays[k].pausedUser == pausedUser) removeOverlayAt(k);
+  }
+}
+
+void PlayWithMultiPlayer::removeReconnectingOverlays() {
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor == WaitsFor::Reconnection) removeOverlayAt(k);
+  }
 }
 
 void PlayWithMultiPlayer::scheduleRecover() {
   if (RecoverScheduled) return;
   RecoverScheduled = true;
   schedule([this](float dt) { recover(dt); }, kRecoverInterval, "recover");
+  const std::size_t shown = Overlays.size();
   showReconnectingLayer("Reconnecting ...");
+  markLastOverlay(shown, WaitsFor::Reconnection, "");
 }
 
 void PlayWithMultiPlayer::unscheduleRecover() {
@@ -52,11 +91,13 @@ void PlayWithMultiPlayer::recover(float) {
 
 void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
   PausedUsers.insert(user);
+  const std::size_t shown = Overlays.size();
   showReconnectingLayer("Waiting for " + user + " response...");
+  markLastOverlay(shown, WaitsFor::PausedUser, user);
 }
 
 void PlayWithMultiPlayer::onUserResumed(std::string user, std::string, bool) {
   PausedUsers.erase(user);
-  removeStartGameLayer();
+  removeOverlaysOf(user);
   resendLastMove();
 }

@@ -158,8 +158,7 @@ void PlayWithMultiPlayer::showStartGameLayer() {
 
   if (!tableMode) {
     if (StartGameLayer* list = StartGameLayer::create()) {
-      Overlays.push_back(list);
-      overlay = list;
+      pushOverlay(list);
       addChild(list, 0);
       list->setScaleY(1.1f);
       const Size visible = Director::getInstance()->getVisibleSize();

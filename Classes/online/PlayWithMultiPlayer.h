@@ -92,6 +92,7 @@ class PlayWithMultiPlayer : public engine::Layer,
 
   // Overlays and recovery.
   void showReconnectingLayer(std::string message);
+  // Removes the table set-up's own overlay shown last (the table list or a waiting line).
   void removeStartGameLayer();
   void scheduleRecover();
   void unscheduleRecover();
@@ -206,6 +207,15 @@ class PlayWithMultiPlayer : public engine::Layer,
   ~PlayWithMultiPlayer() override;
 
  private:
+  // Whom an overlay waits for: a paused user, this device's own reconnection, or neither (the
+  // table list, the waiting line).
+  enum class WaitsFor { Other, PausedUser, Reconnection };
+  struct ShownOverlay {
+    StartGameLayer* layer = nullptr;
+    WaitsFor waitsFor = WaitsFor::Other;
+    std::string pausedUser;
+  };
+
   // Cells and overlays.
   engine::Sprite* cellChild(int cell, const char* name) const;
   void setOwner(int cell, const board::Rgb& colour);
@@ -224,6 +234,12 @@ class PlayWithMultiPlayer : public engine::Layer,
   void boardPass(const engine::Vec2& location);
   int seatAfterMine() const;
 
+  // No more cards.
+  bool pastCardThreshold() const;
+  void endWithNoMoreCards();
+  void endIfOwnDrawFailed();
+  void endIfMoverCannotDraw();
+
   // Messages.
   void sendText(const std::string& text);
   void flushOutbox();
@@ -235,6 +251,15 @@ class PlayWithMultiPlayer : public engine::Layer,
   void buildChatPanel();
   // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
   int seatOfUser(const std::string& user) const;
+
+  // Overlays. A resume, a recovered connection and the table set-up each remove only the
+  // overlays shown for them; the others stay.
+  void pushOverlay(StartGameLayer* layer);
+  // Marks the overlay shown last, when one was shown since `before` overlays.
+  void markLastOverlay(std::size_t before, WaitsFor waitsFor, const std::string& pausedUser);
+  void removeOverlayAt(std::size_t index);
+  void removeOverlaysOf(const std::string& pausedUser);
+  void removeReconnectingOverlays();
 
   // Table list.
   void showCreateTableButton();
@@ -267,7 +292,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   bool RecoverScheduled = false;
   bool PollScheduled = false;
   bool CreateButtonShown = false;
-  std::vector<StartGameLayer*> Overlays;  // shown, oldest first; `overlay` is the last
+  // The overlays shown, oldest first; `overlay` is the last.
+  std::vector<ShownOverlay> Overlays;
   // Moves and hands that arrived before the board existed, applied in order once it does.
   std::vector<Cloud::chat_struct> EarlyMessages;
   // Texts the client could not send while not connected, sent in order after the recovery.
@@ -278,6 +304,12 @@ class PlayWithMultiPlayer : public engine::Layer,
   std::string LastOwnMove;  // sent again after a loss, for a device that may have missed it
   // Received moves that come after one not yet received, applied once it has been.
   std::vector<Cloud::chat_struct> FollowingMoves;
+  int LastMoverSeat = 0;  // the seat of the last move applied here
+  // This device's replacement draw failed: the slot it left empty (0: none).
+  bool OwnDrawFailed = false;
+  int EmptySlot = 0;
+  // A seat whose hand came with an empty slot during play: its last draw failed.
+  int OutOfCardsSeat = 0;
   // The table's users in its last live answer, and whether they filled it.
   std::vector<std::string> TableUsers;
   bool TableFull = false;

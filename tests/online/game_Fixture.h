@@ -181,9 +181,11 @@ class OnlineGameFixture : public ::testing::Test {
   }
 
   // Alice, on her turn, puts a chip on `cell` with a placing wild card dealt into slot 1.
-  void aliceWildOn(int cell) {
+  void aliceWildOn(int cell) { aliceCardOn(11, cell); }
+  // Alice, on her turn, plays `card`, dealt into slot 1, on `cell`.
+  void aliceCardOn(int card, int cell) {
     PlayWithMultiPlayer* g = game();
-    g->hand[1]->setTag(11);
+    g->hand[1]->setTag(card);
     g->selectedSlot = 0;
     Headless::tap(Headless::centerOf(g->hand[1]));
     Headless::stepFrame();

@@ -147,16 +147,80 @@ TEST_F(OnlineGameFixture, TheBoardRunningOutOfCardsEndsTheGameWithItsPopup) {
     aliceWildOn(aliceCells[i]);
     ASSERT_TRUE(g->cellOccupied[aliceCells[i]]) << aliceCells[i];
     ASSERT_NE(bob.await("chat c1n2s" + std::to_string(aliceCells[i]) + "t1"), "");
-    if (g->gameResult != 0) break;
+    ASSERT_EQ(g->gameResult, 0) << "alice's draw failed before bob's";
     bobSays("c2n1s" + std::to_string(bobCells[i]) + "t1");
     ASSERT_TRUE(until([&] { return g->cellOccupied[bobCells[i]] && g->currentSeat == 1; })) << bobCells[i];
+    if (g->gameResult != 0) break;
   }
+  // Bob's draw past 89 occupied cells fails on his device: this one ends at his move too, with
+  // the turn passed as it is there.
   EXPECT_EQ(g->gameResult, board::kNoMoreCards);
   EXPECT_FALSE(g->gameOver);
-  EXPECT_EQ(g->boardState().occupiedCount(), 91);  // the first draw of alice past 89 occupied cells
+  EXPECT_EQ(g->boardState().occupiedCount(), 90);
+  EXPECT_EQ(g->currentSeat, 1);
   EXPECT_EQ(g->seatLines[1] + g->seatLines[2], 0);
   ASSERT_TRUE(until([] { return shows("Opps, No more cards."); }));
   EXPECT_EQ(g->popupLayer->getScale(), 1.0f);
+}
+
+// Alice's last move before the cards run out: a card on a free cell, or a removing wild card on
+// bob's chip. The threshold is lowered (it is read from the hand size at the deal), so her next
+// draw fails whatever the board.
+struct LastMoveCase {
+  const char* name;
+  int card;
+  bool onBobsChip;
+};
+void PrintTo(const LastMoveCase& c, std::ostream* out) { *out << c.name; }
+
+class OnlineFailedDraw : public OnlineGameFixture, public ::testing::WithParamInterface<LastMoveCase> {};
+
+TEST_P(OnlineFailedDraw, IsSentAsAnEmptySlotAndEndsTheGameAfterTheWholeMove) {
+  const LastMoveCase& c = GetParam();
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  aliceWildOn(45);
+  ASSERT_NE(bob.await("chat c1n2s45t1"), "");
+  bobSays("c2n1s46t1");
+  ASSERT_TRUE(until([&] { return g->cellOccupied[46] && g->currentSeat == 1; }));
+  TotalNoOfCards = 96 - 3;
+  const int cell = c.onBobsChip ? 46 : 47;
+  aliceCardOn(c.card, cell);
+  ASSERT_NE(g->cellOccupied[cell], c.onBobsChip);
+  // The move is whole (its turn passed, as on bob's device), then the game ends.
+  EXPECT_EQ(g->gameResult, board::kNoMoreCards);
+  EXPECT_EQ(g->currentSeat, 2);
+  // Her hand goes out with the played slot empty.
+  std::vector<int> cards{0};
+  for (int s = 2; s <= g->handSize; ++s) cards.push_back(g->hand[s]->getTag());
+  EXPECT_NE(bob.await("chat " + online::encodeCardInfo(1, cards) + ",", 5.0), "");
+  ASSERT_TRUE(until([] { return shows("Opps, No more cards."); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastMoves, OnlineFailedDraw,
+                         ::testing::Values(LastMoveCase{"place", 11, false}, LastMoveCase{"remove", 24, true}),
+                         [](const ::testing::TestParamInfo<LastMoveCase>& c) { return std::string(c.param.name); });
+
+TEST_F(OnlineGameFixture, APeersHandWithAnEmptySlotAfterItsMoveEndsTheGameHere) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  aliceWildOn(45);
+  ASSERT_NE(bob.await("chat c1n2s45t1"), "");
+  // Not after a move of bob's: his hand only.
+  bobSays("z0c2i0,5,6,7,8,9,10");
+  ASSERT_TRUE(until([&] { return g->handTable[2][2] == 5; }));
+  EXPECT_EQ(g->gameResult, 0);
+  // Bob's draw after his discard failed (too few admissible numbers left, which only his device
+  // judges): his hand says so.
+  bobSays("c2n1s0t3");
+  bobSays("z0c2i0,5,6,7,8,9,11");
+  ASSERT_TRUE(until([&] { return g->gameResult != 0; }));
+  EXPECT_EQ(g->gameResult, board::kNoMoreCards);
+  EXPECT_EQ(g->currentSeat, 1);
+  EXPECT_EQ(g->handTable[2][7], 11);
+  ASSERT_TRUE(until([] { return shows("Opps, No more cards."); }));
+  aliceWildOn(47);
+  EXPECT_FALSE(g->cellOccupied[47]);
 }
 
 TEST_F(OnlineGameFixture, WhileDisconnectedOrAPeerIsPausedTouchesAreRefusedAndUnsentMovesFollowTheRecovery) {

@@ -1,6 +1,6 @@
 // The online game scene against the stand-in service: a table of two created and filled, moves
 // exchanged both ways, a line and the result, hostile messages refused, and a dropped connection
-// recovered under the reconnecting overlay.
+// recovered under the reconnecting overlay, and each overlay removed only by its own end.
 #include <cstring>
 
 #include "game_Fixture.h"
@@ -130,6 +130,74 @@ TEST_F(OnlineGameFixture, ThePauseOfAnotherPlayerIsShownUntilHeResumes) {
   ASSERT_TRUE(until([] { return shows("Waiting for bob response..."); }));
   ASSERT_EQ(service.command("notify alice 15 " + where).rfind("ok", 0), 0u);
   ASSERT_TRUE(until([] { return !shows("Waiting for bob response..."); }));
+}
+
+TEST_F(OnlineGameFixture, AResumeRemovesOnlyTheOverlayShownForThatUser) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  auto waitingFor = [](const std::string& user) { return shows("Waiting for " + user + " response..."); };
+  struct Case {
+    std::vector<std::string> paused;  // in this order
+    std::string resumes;
+    std::vector<std::string> stay;
+  } cases[] = {
+      {{"bob", "cid"}, "bob", {"cid"}},  // the one under another
+      {{"bob", "cid"}, "cid", {"bob"}},  // the one on top
+      {{"bob", "cid", "dee"}, "cid", {"bob", "dee"}},
+      {{"bob"}, "cid", {"bob"}},  // a resume without a pause removes nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resumes);
+    for (const std::string& user : c.paused) g->onUserPaused(user, room, false);
+    g->onUserResumed(c.resumes, room, false);
+    EXPECT_FALSE(waitingFor(c.resumes));
+    for (const std::string& user : c.stay) EXPECT_TRUE(waitingFor(user)) << user;
+    for (const std::string& user : c.stay) g->onUserResumed(user, room, false);
+    EXPECT_EQ(g->overlay, nullptr);
+  }
+}
+
+TEST_F(OnlineGameFixture, AResumeLeavesTheWaitingLineOfALeader) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 2;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([] { return shows("Waiting For User To Join."); }));
+  game()->onUserResumed("bob", "", false);
+  EXPECT_TRUE(shows("Waiting For User To Join."));
+  EXPECT_NE(game()->overlay, nullptr);
+}
+
+TEST_F(OnlineGameFixture, TheStartRemovesTheWaitingLineAndLeavesALossAndAPauseShownOverIt) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 2;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([] { return shows("Waiting For User To Join."); }));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_EQ(service.command("drop alice"), "ok 1");
+  ASSERT_TRUE(until([] { return shows("Reconnecting ..."); }));
+  g->onUserPaused("bob", "", false);
+  g->removeStartGameLayer();  // as the start of play does
+  EXPECT_FALSE(shows("Waiting For User To Join."));
+  EXPECT_TRUE(shows("Reconnecting ..."));
+  EXPECT_TRUE(shows("Waiting for bob response..."));
+  g->onUserResumed("bob", "", false);
+  ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
+  EXPECT_EQ(g->overlay, nullptr);
+}
+
+TEST_F(OnlineGameFixture, AResumeLeavesThisDevicesReconnectingOverlay) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  g->onUserPaused("bob", room, false);
+  ASSERT_EQ(service.command("drop alice"), "ok 1");
+  ASSERT_TRUE(until([] { return shows("Reconnecting ..."); }));
+  // Bob's resume comes while alice's own connection is still lost.
+  g->onUserResumed("bob", room, false);
+  EXPECT_FALSE(shows("Waiting for bob response..."));
+  EXPECT_TRUE(shows("Reconnecting ..."));
+  // The recovery removes its own overlay, and no other is left.
+  ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
+  EXPECT_EQ(g->overlay, nullptr);
 }
 
 // Bob leads; alice joins his table (by automatch or by picking it from the list) and takes seat 2.

@@ -14,6 +14,8 @@
 //   list <room id>              browse the tables until that room is listed, without picking it
 //   pick                        pick the listed room's row
 //   play                        make this seat's move by touches
+//   deck <cells>                once seated: the cards run out as soon as more than <cells> cells
+//                               are occupied (the corners included), for a game that ends so
 //   status                      one status line
 //   quit
 // Output:
@@ -23,6 +25,7 @@
 //   seated <seat> <seats> <checksum>        the board is built
 //   move <n> <checksum> <turn> <result>     after the n-th change of the table
 //   play ok <kind> <slot> <cell> | play refused <why>   the answer to "play"
+//   deck ok
 //   status link=<client state> overlay=<0|1> turn=<seat> seat=<seat> result=<r> moves=<n>
 //   bye
 // The frame loop runs on real time (a few milliseconds a frame), as a device's would.
@@ -177,6 +180,13 @@ class Device {
       pickNow_ = true;
     } else if (verb == "play") {
       play();
+    } else if (verb == "deck") {
+      // The draw's threshold is read from the hand size when the board is built; a lower one
+      // on every device brings the same end early.
+      int cells = 96;
+      words >> cells;
+      TotalNoOfCards = 96 - cells;
+      say("deck ok");
     } else if (verb == "status") {
       status();
     } else if (verb == "quit") {

@@ -75,6 +75,9 @@ struct GameCase {
   Joining joining;
   unsigned seed;
   std::vector<PlannedFault> faults;
+  // 0: the full deck. Otherwise the cards run out once more cells than this are occupied, too
+  // few chips for any seat or team to complete what it needs: the game ends with no more cards.
+  int deckCells = 0;
 };
 
 void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
@@ -221,6 +224,11 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     }
     for (int s = 1; s <= c.players; ++s) ASSERT_EQ(seats[s], 1) << "seat " << s << " is not held by exactly one device";
     for (auto& d : devices) EXPECT_EQ(d->startChecksum, devices[0]->startChecksum) << d->user;
+    for (auto& d : devices) {
+      if (c.deckCells == 0) break;
+      d->process.send("deck " + std::to_string(c.deckCells));
+      ASSERT_NE(d->process.awaitReply("deck ok", kAnswerSeconds), "") << d->user;
+    }
   }
 
   // The mover's answer to "play": "play ok ..." or "play refused <why>".
@@ -340,11 +348,14 @@ TEST_P(WholeGame, EveryDeviceAgreesAfterEveryMoveUntilTheResult) {
     turn = last.turn;
   }
   EXPECT_NE(last.result, 0) << "no result after " << moves << " moves";
+  if (c.deckCells != 0) {
+    EXPECT_EQ(last.result, 10) << "the cards did not run out";
+  }
   std::printf("%s: result %d on the first device after %d moves\n", c.name, last.result, moves);
 }
 
-// Seeds chosen so that every game ends by its lines (an end for lack of cards is judged by each
-// device at its own draw).
+// Seeds chosen so that the games with the full deck end by their lines; the short decks end for
+// lack of cards, at the draw of one device and on all of them at once.
 const GameCase kGames[] = {
     {"two_matched", 2, 1, Joining::Matched, 11, {}},
     {"three_listed", 3, 1, Joining::OneByOne, 12, {}},
@@ -359,6 +370,9 @@ const GameCase kGames[] = {
     {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
      {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
       {17, Fault::PauseAndResume}}},
+    {"two_out_of_cards", 2, 1, Joining::Matched, 31, {}, 16},
+    {"three_out_of_cards_with_drop", 3, 2, Joining::OneByOne, 32, {{5, Fault::DropOnAnothersTurn}}, 12},
+    {"four_out_of_cards_with_pause", 4, 1, Joining::Together, 33, {{6, Fault::PauseAndResume}}, 16},
 };
 
 INSTANTIATE_TEST_SUITE_P(OnlineTable, WholeGame, ::testing::ValuesIn(kGames),
