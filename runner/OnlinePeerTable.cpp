@@ -34,7 +34,33 @@ std::string PeerTable::receive(int senderSeat, int seat, int cell, int type, int
                     : type == online::kMoveDiscard && cell == 0;
   if (!fits) return "the move does not fit the board";
   apply(seat, cell, type);
+  _lastMover = seat;
+  endIfMoverCannotDraw();
   return "";
+}
+
+std::string PeerTable::receiveHand(int senderSeat, int seat, const std::vector<int>& cards, bool valid) {
+  if (!ready()) return "";  // the deal, sent before this player's table exists
+  if (seat != senderSeat || seat < 1 || seat > _seats) return "not the sender's seat";
+  if (!valid || static_cast<int>(cards.size()) > _hand.size) return "not a hand of this table";
+  int held = 0;
+  for (int c : cards) held += c != 0 ? 1 : 0;
+  // Before the first move a hand is the deal, never short for want of cards.
+  if (_moves > 0 && !_over && held < _hand.size) {
+    _outOfCardsSeat = seat;
+    endIfMoverCannotDraw();
+  }
+  return "";
+}
+
+// The mover draws on its own device; every device holds the same board and judges that draw's
+// threshold itself, as the game scene does.
+void PeerTable::endIfMoverCannotDraw() {
+  if (_over) return;
+  if (board::humanDrawEnds(_board, _hand.size) || (_outOfCardsSeat != 0 && _outOfCardsSeat == _lastMover)) {
+    _noMoreCards = true;
+    _over = true;
+  }
 }
 
 PeerMove PeerTable::choose() const {
@@ -55,11 +81,13 @@ PeerMove PeerTable::choose() const {
 void PeerTable::play(const PeerMove& move) {
   if (move.type == 0 || _over) return;
   apply(_seat, move.cell, move.type);
+  _lastMover = _seat;
   if (move.slot < 1 || move.slot > _hand.size) return;
   const board::CardSource draw = [this] {
     return std::uniform_int_distribution<int>(board::kLowestCard, board::kHighestCard)(_random);
   };
-  _hand.Card[move.slot] = board::computerDraw(_board, _hand, draw);
+  // The online game's threshold counts the corners; the computer's own draw would not.
+  _hand.Card[move.slot] = board::humanDrawEnds(_board, _hand.size) ? 0 : board::computerDraw(_board, _hand, draw);
   if (_hand.Card[move.slot] == 0 && !_over) {
     _noMoreCards = true;
     _over = true;

@@ -36,12 +36,18 @@ class PeerTable {
   // after a loss), else why it is refused.
   static constexpr const char* kCopy = "a copy of a move already applied";
   std::string receive(int senderSeat, int seat, int cell, int type, int number = 0);
+  // A hand received from the user at `senderSeat` (its `cards`, 0 for an empty piece; `valid`
+  // false when the list held a number out of range): "" when taken, else why it is refused. A
+  // short hand from the seat that moved last tells that its draw failed: no more cards.
+  std::string receiveHand(int senderSeat, int seat, const std::vector<int>& cards, bool valid = true);
   // Moves applied so far; this player's next move is number moves() + 1.
   int moves() const { return _moves; }
   // This player's move on its turn, as the computer player chooses: the first card of its hand
   // that has a free cell, on the lowest such cell; a discard of slot 1 when no card fits.
   PeerMove choose() const;
-  // Applies the player's own move and draws the slot's replacement (a computer seat's draw).
+  // Applies the player's own move and draws the slot's replacement (a computer seat's draw, with
+  // the online game's threshold); a failed draw leaves the slot 0 and ends the game once the
+  // move is applied, the move and that hand still to be sent.
   void play(const PeerMove& move);
 
   std::uint64_t checksum() const;
@@ -58,6 +64,7 @@ class PeerTable {
 
  private:
   void apply(int seat, int cell, int type);
+  void endIfMoverCannotDraw();
 
   board::BoardState _board;
   board::SeatTable _table;
@@ -71,6 +78,8 @@ class PeerTable {
   int _moves = 0;
   bool _over = false;
   bool _noMoreCards = false;
+  int _lastMover = 0;       // the seat of the last move applied
+  int _outOfCardsSeat = 0;  // the seat whose hand came short, 0 for none
   std::vector<int> _lastLine;
 };
 

@@ -41,7 +41,11 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
     st.news.push_back(withRaw(peer.name + " reads " + Trace::quote(m.line), text));
     return;
   }
-  if (m.kind == online::MessageKind::CardInfo) return;  // hands: nothing of the table
+  if (m.kind == online::MessageKind::CardInfo) {
+    const std::string why = peer.table.receiveHand(seatOfUser(sender), m.seat, m.cards, m.cardsValid);
+    if (!why.empty()) st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
+    return;
+  }
   const std::string why = peer.table.receive(seatOfUser(sender), m.seat, m.cell, m.type, m.number);
   if (why == PeerTable::kCopy) {
     if (st.raw) st.news.push_back(withRaw(peer.name + " ignores a copy of the move of " + nameOfSeat(m.seat), text));

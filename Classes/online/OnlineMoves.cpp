@@ -4,6 +4,7 @@
 
 #include "PlayWithMultiPlayer.h"
 #include "board/BoardView.h"
+#include "board/CardDraws.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
@@ -33,7 +34,7 @@ bool onlineAdmits(const board::BoardState& state, const int table[board::kSeatSl
 
 // [SECTION] Draws
 
-bool PlayWithMultiPlayer::pastCardThreshold() const { return Board.occupiedCount() > 96 - TotalNoOfCards; }
+bool PlayWithMultiPlayer::pastCardThreshold() const { return board::humanDrawEnds(Board, TotalNoOfCards); }
 
 int PlayWithMultiPlayer::RandomCard() {
   bool any = false;
