@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "multiplayer/Client.h"
 #include "online/PlayWithMultiPlayer.h"
+#include "shell/GameGlobals.h"
 
 namespace runner::detail {
 
@@ -241,6 +242,31 @@ void addOnlineCommands(Trace& trace, Scenario& scenario) {
                                           "every seat moves in turn until the result (at most MOVES)",
                                           [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); },
                                           nullptr});
+  auto deckCheck = [](const ScenarioStep& step) -> std::string {
+    const int cells = step.args.size() == 1 ? std::atoi(step.args[0].c_str()) : 0;
+    return cells >= 4 && cells <= 96 ? "" : "online-deck needs a cell count of 4 to 96";
+  };
+  scenario.addCommand("online-deck",
+                      Info{"online-deck CELLS",
+                           "once the board is built: on every device the cards run out as soon as more than CELLS "
+                           "cells are occupied",
+                           [deckCheck, &trace](const ScenarioStep& step) -> std::string {
+                             std::string why = deckCheck(step);
+                             if (!why.empty()) return why;
+                             PlayWithMultiPlayer* g = readyGame();
+                             if (!g) return "no online game is running";
+                             const int cells = std::atoi(step.args[0].c_str());
+                             // The scene reads its threshold from the hand size at every draw.
+                             TotalNoOfCards = 96 - cells;
+                             state().deckCells = cells;
+                             state().deckGame = g;
+                             for (auto& p : state().peers) {
+                               if (p->table.ready()) p->table.lowerDeck(cells);
+                             }
+                             trace.note("the cards run out once more than " + step.args[0] + " cells are occupied");
+                             return "";
+                           },
+                           deckCheck});
   auto rawCheck = [](const ScenarioStep& step) -> std::string {
     return step.args.size() == 1 && (step.args[0] == "on" || step.args[0] == "off") ? "" : "online-raw needs on or off";
   };

@@ -16,6 +16,7 @@ void PeerTable::setUp(const board::BoardLayout& layout, int design, int players,
   layout.fillState(design, _board);
   _random.seed(seed);
   _hand.size = _table.NoOfCards;
+  _deckHand = _hand.size;
   const board::CardSource draw = [this] {
     return std::uniform_int_distribution<int>(board::kLowestCard, board::kHighestCard)(_random);
   };
@@ -57,7 +58,7 @@ std::string PeerTable::receiveHand(int senderSeat, int seat, const std::vector<i
 // threshold itself, as the game scene does.
 void PeerTable::endIfMoverCannotDraw() {
   if (_over) return;
-  if (board::humanDrawEnds(_board, _hand.size) || (_outOfCardsSeat != 0 && _outOfCardsSeat == _lastMover)) {
+  if (board::humanDrawEnds(_board, _deckHand) || (_outOfCardsSeat != 0 && _outOfCardsSeat == _lastMover)) {
     _noMoreCards = true;
     _over = true;
   }
@@ -87,7 +88,7 @@ void PeerTable::play(const PeerMove& move) {
     return std::uniform_int_distribution<int>(board::kLowestCard, board::kHighestCard)(_random);
   };
   // The online game's threshold counts the corners; the computer's own draw would not.
-  _hand.Card[move.slot] = board::humanDrawEnds(_board, _hand.size) ? 0 : board::computerDraw(_board, _hand, draw);
+  _hand.Card[move.slot] = board::humanDrawEnds(_board, _deckHand) ? 0 : board::computerDraw(_board, _hand, draw);
   if (_hand.Card[move.slot] == 0 && !_over) {
     _noMoreCards = true;
     _over = true;

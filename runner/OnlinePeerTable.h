@@ -50,6 +50,10 @@ class PeerTable {
   // move is applied, the move and that hand still to be sent.
   void play(const PeerMove& move);
 
+  // The cards run out as soon as more than `cells` cells are occupied, corners included (the
+  // game's own limit is 96 - hand size), as a scenario lowers it on every device.
+  void lowerDeck(int cells) { _deckHand = 96 - cells; }
+
   std::uint64_t checksum() const;
   int seat() const { return _seat; }
   int seats() const { return _seats; }
@@ -78,6 +82,7 @@ class PeerTable {
   int _moves = 0;
   bool _over = false;
   bool _noMoreCards = false;
+  int _deckHand = 0;        // the hand size the draw's threshold is read from
   int _lastMover = 0;       // the seat of the last move applied
   int _outOfCardsSeat = 0;  // the seat whose hand came short, 0 for none
   std::vector<int> _lastLine;

@@ -14,6 +14,8 @@
 #include "OnlinePeerTable.h"
 #include "board/BoardLayout.h"
 
+class PlayWithMultiPlayer;
+
 namespace runner::detail {
 
 // Real time within which an answer of the service or of a scripted player must come: a hang
@@ -49,6 +51,8 @@ struct OnlineState {
   int sceneSeat = 0;
   std::string sceneName;
   int playedCard = 0;   // the card of the player's last move, for a wild card's line
+  int deckCells = 0;    // 0, or the cards run out once more cells than this are occupied
+  const PlayWithMultiPlayer* deckGame = nullptr;  // the game whose deck was lowered
 };
 
 OnlineState& state();

@@ -77,6 +77,7 @@ void setUpPeerTables() {
     if (!p->seated || p->table.ready()) continue;
     const int design = BoardType == board::kDesignSpiral ? board::kDesignSpiral : board::kDesignX;
     p->table.setUp(st.layout, design, g->seatCount, p->seat, 7919u * static_cast<unsigned>(p->seat));
+    if (st.deckCells != 0 && st.deckGame == g) p->table.lowerDeck(st.deckCells);
   }
   st.moves = 0;
 }
