@@ -43,7 +43,9 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
   }
   if (m.kind == online::MessageKind::CardInfo) {
     const std::string why = peer.table.receiveHand(seatOfUser(sender), m.seat, m.cards, m.cardsValid);
-    if (!why.empty()) st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
+    if (!why.empty()) {
+      st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
+    }
     return;
   }
   const std::string why = peer.table.receive(seatOfUser(sender), m.seat, m.cell, m.type, m.number);
