@@ -1,6 +1,5 @@
 // The life-request scene and its list: asking, sending, fetching and claiming lives, driven by
 // taps and frames while the stand-in social network plays the friends.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,6 +16,7 @@
 #include "social/facebook/AppRequests.h"
 #include "social/facebook/Session.h"
 #include "social/utils/JsonUtils.h"
+#include "support/DirectoryInPlace.h"
 #include "support/ReadOnlyFolder.h"
 
 namespace hubtest {
@@ -393,9 +393,8 @@ TEST_F(Requests, TheLifeAndTheGiftIdAreOnDiskBeforeTheDeletionIsAnswered) {
 // message instead; after a restart the gift is still there and pays out once the file can be
 // written again.
 TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
-  namespace fs = std::filesystem;
   const std::string livesFile = _folder + "/settings.plist";
-  std::string saved;
+  std::unique_ptr<testsupport::DirectoryInPlace> directory;
   std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
   const struct {
     const char* name;
@@ -404,15 +403,10 @@ TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
   } blockers[] = {
       {"a directory in place of the lives file",
        [&] {
-         saved = engine::FileUtils::getInstance()->getStringFromFile(livesFile);
-         fs::remove(livesFile);
-         fs::create_directories(livesFile + "/in-the-way");
+         directory = std::make_unique<testsupport::DirectoryInPlace>(livesFile);
          return std::string();
        },
-       [&] {
-         fs::remove_all(livesFile);
-         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(saved, livesFile));
-       }},
+       [&] { directory.reset(); }},
       {"a read-only folder",
        [&] {
          readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
