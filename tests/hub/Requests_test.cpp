@@ -1,7 +1,5 @@
 // The life-request scene and its list: asking, sending, fetching and claiming lives, driven by
 // taps and frames while the stand-in social network plays the friends.
-#include <functional>
-#include <memory>
 #include <set>
 
 #include "HubFixture.h"
@@ -16,8 +14,7 @@
 #include "social/facebook/AppRequests.h"
 #include "social/facebook/Session.h"
 #include "social/utils/JsonUtils.h"
-#include "support/DirectoryInPlace.h"
-#include "support/ReadOnlyFolder.h"
+#include "support/SaveBlockers.h"
 
 namespace hubtest {
 namespace {
@@ -394,26 +391,7 @@ TEST_F(Requests, TheLifeAndTheGiftIdAreOnDiskBeforeTheDeletionIsAnswered) {
 // written again.
 TEST_F(Requests, AClaimWhoseLifeCannotBeSavedDoesNotHappen) {
   const std::string livesFile = _folder + "/settings.plist";
-  std::unique_ptr<testsupport::DirectoryInPlace> directory;
-  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
-  const struct {
-    const char* name;
-    std::function<std::string()> block;  // why this machine cannot block the save that way, or ""
-    std::function<void()> unblock;
-  } blockers[] = {
-      {"a directory in place of the lives file",
-       [&] {
-         directory = std::make_unique<testsupport::DirectoryInPlace>(livesFile);
-         return std::string();
-       },
-       [&] { directory.reset(); }},
-      {"a read-only folder",
-       [&] {
-         readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
-         return readOnly->why();
-       },
-       [&] { readOnly.reset(); }},
-  };
+  const testsupport::SaveBlockers blockers(_folder, livesFile);
   const std::string gift = giftFrom(kBen);
   std::string skipped;
   for (const auto& blocker : blockers) {

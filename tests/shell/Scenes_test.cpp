@@ -3,7 +3,6 @@
 // back key, both forms of the lives guard and the options themselves.
 
 #include <functional>
-#include <memory>
 #include <regex>
 
 #include "ShellFixture.h"
@@ -14,8 +13,7 @@
 #include "shell/MainScreen.h"
 #include "shell/LifeSpending.h"
 #include "shell/SceneFrame.h"
-#include "support/DirectoryInPlace.h"
-#include "support/ReadOnlyFolder.h"
+#include "support/SaveBlockers.h"
 #if __has_include("board/PlayWithTwoPlayer.h")
 #include "board/PlayWithTwoPlayer.h"
 #include "online/PlayWithMultiPlayer.h"
@@ -534,26 +532,7 @@ TEST_F(OptionsTest, TheLeaveGuardSendsAPlayerWithoutLivesToTheHub) {
 // memory and after a restart (where an unsaved spend would otherwise give it back).
 TEST_F(OptionsTest, AGameWhoseLifeCannotBeSavedIsNotEntered) {
   const std::string livesFile = _folder + "/settings.plist";
-  std::unique_ptr<testsupport::DirectoryInPlace> directory;
-  std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
-  const struct {
-    const char* name;
-    std::function<std::string()> block;  // why this machine cannot block the save that way, or ""
-    std::function<void()> unblock;
-  } blockers[] = {
-      {"a directory in place of the lives file",
-       [&] {
-         directory = std::make_unique<testsupport::DirectoryInPlace>(livesFile);
-         return std::string();
-       },
-       [&] { directory.reset(); }},
-      {"a read-only folder",
-       [&] {
-         readOnly = std::make_unique<testsupport::ReadOnlyFolder>(_folder);
-         return readOnly->why();
-       },
-       [&] { readOnly.reset(); }},
-  };
+  const testsupport::SaveBlockers blockers(_folder, livesFile);
   const struct {
     const char* name;
     int gameType;
