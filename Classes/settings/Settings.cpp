@@ -15,7 +15,6 @@ namespace {
 const char* const kFileName = "settings.plist";
 const char* const kFishKey = "__fishes__";
 // Aside names tried before the file is left where it is and the store bound to no file.
-constexpr int kMaxAsideNames = 100;
 // Enough of a stored value to recognise it in the log line.
 constexpr std::size_t kShownValueBytes = 40;
 
@@ -81,36 +80,23 @@ const char* kindName(engine::Value::Type type) {
   return "unknown";
 }
 
-// Moves the file to the first free aside name; "" when it could not be moved.
-std::string keepAside(const std::string& path) {
-  engine::FileUtils* files = engine::FileUtils::getInstance();
-  for (int n = 1; n <= kMaxAsideNames; ++n) {
-    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : std::string());
-    if (files->isFileExist(aside) || files->isDirectoryExist(aside)) continue;
-    return files->renameFile(path, aside) ? aside : std::string();
-  }
-  return std::string();
-}
-
-// The store over the lives file, or over nothing when the file holds a count that is no whole
-// number of lives (see the header).
+// The store over the lives file; a file that holds a count that is no whole number of lives is
+// set aside (see the header).
 social::data::Data* openStore() {
   const std::string path = social::utils::FileUtils::getDocumentPath(kFileName);
   auto* data = new social::data::Data(engine::ValueMap(), path);
   const engine::Value stored = data->get(kFishKey);
   if (isUsableCount(stored)) return data;
-  data->release();
 
   std::string shown = stored.asString();
   if (shown.size() > kShownValueBytes) shown = shown.substr(0, kShownValueBytes) + "...";
-  const std::string aside = keepAside(path);
+  const std::string aside = data->setAside();
   engine::log("Settings: %s holds \"%s\" as %s \"%s\", not a whole number of lives; %s%s", path.c_str(), kFishKey,
               kindName(stored.getType()), shown.c_str(),
               aside.empty() ? "it cannot be kept aside, so it is not written over and no change of lives is saved"
                             : "kept aside as ",
               aside.c_str());
-  if (aside.empty()) return new social::data::Data();
-  return new social::data::Data(engine::ValueMap(), path);
+  return data;
 }
 
 }  // namespace

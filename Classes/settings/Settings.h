@@ -8,8 +8,8 @@
 // (7.0) reads as that number. A file whose count is anything else (a date, 1e300, 2^32 + 7,
 // -7, a boolean, a container) is logged with the file, the key and the stored kind, kept aside
 // as "settings.plist.unreadable" (".unreadable.N" when taken), as an unreadable file is, and
-// the store starts as it does without a file. When it cannot be kept aside, the store is bound
-// to no file, so no save ever writes over it; every change then fails as an unsaved one does.
+// the store starts as it does without a file. When it cannot be kept aside, no save ever writes
+// over it; every change then fails as an unsaved one does.
 
 #include <string>
 

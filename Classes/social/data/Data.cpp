@@ -29,7 +29,14 @@ void Data::load() {
   if (_path.empty()) return;
   engine::FileUtils* files = engine::FileUtils::getInstance();
   if (!files->isFileExist(_path)) return;
-  if (!readFile()) keepAside();
+  if (readFile()) return;
+  const std::string aside = keepAside();
+  if (aside.empty()) {
+    engine::log("Data: %s could not be read and could not be kept aside; it will not be overwritten", _path.c_str());
+  } else {
+    engine::log("Data: %s could not be read as a property-list dictionary; kept as %s, starting empty", _path.c_str(),
+                aside.c_str());
+  }
 }
 
 bool Data::readFile() {
@@ -55,7 +62,12 @@ bool Data::readFile() {
   return true;
 }
 
-void Data::keepAside() {
+std::string Data::setAside() {
+  _root = engine::Value(engine::ValueMap());
+  return keepAside();
+}
+
+std::string Data::keepAside() {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   for (int n = 1; n <= kMaxAsideNames; ++n) {
     const std::string aside = _path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : std::string());
@@ -67,15 +79,11 @@ void Data::keepAside() {
       const std::string bytes = files->getStringFromFile(_path, &read);
       kept = read && files->writeStringToFile(bytes, aside);
     }
-    if (kept) {
-      engine::log("Data: %s could not be read as a property-list dictionary; kept as %s, starting empty",
-                  _path.c_str(), aside.c_str());
-      return;
-    }
+    if (kept) return aside;
     break;
   }
   _fileProtected = true;
-  engine::log("Data: %s could not be read and could not be kept aside; it will not be overwritten", _path.c_str());
+  return std::string();
 }
 
 const engine::Value& Data::get(const std::string& keyPath) { return ValueGetter::get(_root, keyPath); }

@@ -66,11 +66,18 @@ class Data : public engine::Ref {
 
   const std::string& getPath() const { return _path; }
 
+  // For an owner that reads the file but cannot use what it holds: moves the file aside as an
+  // unreadable one would be and starts with an empty root. The aside path, or "" when the file
+  // could not be kept aside; the store then never saves over it.
+  std::string setAside();
+
  private:
   void load();
   // Reads the file into the root; false (logged) when it is unreadable or no dictionary.
   bool readFile();
-  void keepAside();
+  // Moves the file to the first free aside name (or copies it there when the folder refuses the
+  // rename); "" when neither worked, and the file is then protected.
+  std::string keepAside();
 
   std::string _path;
   engine::Value _root;
