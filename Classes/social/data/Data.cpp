@@ -6,7 +6,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PropertyList.h"
-#include "social/utils/FileUtils.h"
 #include "social/utils/ValueUtils.h"
 
 namespace social {
@@ -42,8 +41,9 @@ void Data::load() {
 bool Data::readFile() {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   const std::string path = files->isAbsolutePath(_path) ? _path : files->fullPathForFilename(_path);
-  std::string text;
-  if (path.empty() || !utils::FileUtils::readFile(path, text)) {
+  bool read = false;
+  const std::string text = path.empty() ? std::string() : files->getStringFromFile(path, &read);
+  if (!read) {
     engine::log("Data: cannot read the property list %s", _path.c_str());
     return false;
   }

@@ -1,11 +1,8 @@
 #include "social/utils/FileUtils.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -30,32 +27,6 @@ bool FileUtils::createDirectory(const std::string& name) {
 
 bool FileUtils::isFileExist(const std::string& fullPath) {
   return engine::FileUtils::getInstance()->isFileExist(fullPath);
-}
-
-bool FileUtils::readFile(const std::string& fullPath, std::string& bytes) {
-  bytes.clear();
-  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (good) {
-    // Sized from the file, then read until its end: a file that grows meanwhile is read whole.
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t done = 0;
-    for (;;) {
-      if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-      const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        good = n == 0;
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    bytes.resize(good ? done : 0);
-  }
-  ::close(fd);
-  return good;
 }
 
 bool FileUtils::createFile(const char* data, int length, const std::string& fullPath) {

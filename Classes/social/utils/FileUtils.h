@@ -1,6 +1,6 @@
 #pragma once
 // The social layer's file helpers over the engine's file utilities: resource and
-// writable-folder paths, one-level folder creation, existence tests, reading and writing bytes.
+// writable-folder paths, one-level folder creation, existence tests and writing bytes.
 // Static functions only; main thread.
 
 #include <string>
@@ -18,9 +18,6 @@ class FileUtils {
   // created now; false when it exists already or cannot be made.
   static bool createDirectory(const std::string& name);
   static bool isFileExist(const std::string& fullPath);
-  // Reads the whole regular file at fullPath into bytes in a few large reads; false (bytes
-  // empty) when it cannot be opened or read, or is no regular file.
-  static bool readFile(const std::string& fullPath, std::string& bytes);
   // Writes the bytes, replacing the file. False when the file cannot be opened (or the
   // arguments are unusable); a failed write after opening is only logged.
   static bool createFile(const char* data, int length, const std::string& fullPath);
