@@ -78,11 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
+  // The setter refuses to replace a level that is not a dictionary, so the nested key only
+  // lands where the file holds no "fuzz" or a dictionary under it.
+  const engine::Value& level = store->get("fuzz");
+  const bool nestable = level.isNull() || level.getType() == engine::Value::Type::MAP;
+  const std::string before = store->getString("fuzz/long");
   store->set("__fishes__", 5);
   store->set("fuzz/long", 123456789L);
   if (!store->save()) std::abort();
   auto* reloaded = new social::data::Data(engine::ValueMap(), path);
-  if (reloaded->getInt("__fishes__") != 5 || reloaded->getLong("fuzz/long") != 123456789) std::abort();
+  if (reloaded->getInt("__fishes__") != 5) std::abort();
+  if (nestable ? reloaded->getLong("fuzz/long") != 123456789 : reloaded->getString("fuzz/long") != before) {
+    std::abort();
+  }
   if (readable) {
     for (const auto& entry : expected.asValueMap()) {
       if (entry.first.find('/') != std::string::npos || entry.first == "__fishes__" || entry.first == "fuzz") continue;
