@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// Every map member holds one value: keep it small.
+static_assert(sizeof(Value) <= 40, "a value grew past 40 bytes");
+
 const Value Value::Null;
 
 namespace {
@@ -150,8 +153,8 @@ Value::Value(const std::string& v) : _type(Type::STRING) { new (&_field.strVal) 
 Value::Value(std::string&& v) : _type(Type::STRING) { new (&_field.strVal) std::string(std::move(v)); }
 Value::Value(const ValueVector& v) : _type(Type::VECTOR) { new (&_field.vectorVal) ValueVector(v); }
 Value::Value(ValueVector&& v) : _type(Type::VECTOR) { new (&_field.vectorVal) ValueVector(std::move(v)); }
-Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
-Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(std::move(v)); }
+Value::Value(const ValueMap& v) : _type(Type::MAP) { new (&_field.mapVal) ValueMap(v); }
+Value::Value(ValueMap&& v) : _type(Type::MAP) { new (&_field.mapVal) ValueMap(std::move(v)); }
 Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(v); }
 Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) {
   _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
@@ -166,7 +169,7 @@ Value::~Value() {
   switch (_type) {
     case Type::STRING: _field.strVal.~basic_string(); break;
     case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
-    case Type::MAP: delete _field.mapVal; break;
+    case Type::MAP: _field.mapVal.~ValueMap(); break;
     case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
     default: break;
   }
@@ -212,7 +215,7 @@ void Value::reset() {
   switch (_type) {
     case Type::STRING: _field.strVal.~basic_string(); break;
     case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
-    case Type::MAP: delete _field.mapVal; break;
+    case Type::MAP: _field.mapVal.~ValueMap(); break;
     case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
     default: break;
   }
@@ -222,13 +225,13 @@ void Value::reset() {
 
 void Value::clear() { reset(); }
 
-// Both expect this value to hold nothing (NONE, or freshly constructed). A move hands a map
-// over by its pointer.
+// Both expect this value to hold nothing (NONE, or freshly constructed). A move hands an
+// integer-keyed map over by its pointer.
 void Value::copyFrom(const Value& other) {
   switch (other._type) {
     case Type::STRING: new (&_field.strVal) std::string(other._field.strVal); break;
     case Type::VECTOR: new (&_field.vectorVal) ValueVector(other._field.vectorVal); break;
-    case Type::MAP: _field.mapVal = new ValueMap(*other._field.mapVal); break;
+    case Type::MAP: new (&_field.mapVal) ValueMap(other._field.mapVal); break;
     case Type::INT_KEY_MAP: _field.intKeyMapVal = new ValueMapIntKey(*other._field.intKeyMapVal); break;
     case Type::INTEGER: _field.intVal = other._field.intVal; break;
     case Type::FLOAT: _field.floatVal = other._field.floatVal; break;
@@ -243,7 +246,7 @@ void Value::moveFrom(Value& other) noexcept {
   switch (other._type) {
     case Type::STRING: new (&_field.strVal) std::string(std::move(other._field.strVal)); break;
     case Type::VECTOR: new (&_field.vectorVal) ValueVector(std::move(other._field.vectorVal)); break;
-    case Type::MAP: _field.mapVal = other._field.mapVal; break;
+    case Type::MAP: new (&_field.mapVal) ValueMap(std::move(other._field.mapVal)); break;
     case Type::INT_KEY_MAP: _field.intKeyMapVal = other._field.intKeyMapVal; break;
     case Type::INTEGER: _field.intVal = other._field.intVal; break;
     case Type::FLOAT: _field.floatVal = other._field.floatVal; break;
@@ -252,7 +255,7 @@ void Value::moveFrom(Value& other) noexcept {
     case Type::NONE: break;
   }
   _type = other._type;
-  if (_type == Type::MAP || _type == Type::INT_KEY_MAP) {
+  if (_type == Type::INT_KEY_MAP) {
     other._type = Type::NONE;  // the container now belongs to this value
     other._field.intVal = 0;
   } else {
@@ -271,7 +274,7 @@ bool Value::operator==(const Value& other) const {
     case Type::BOOLEAN: return _field.boolVal == other._field.boolVal;
     case Type::STRING: return _field.strVal == other._field.strVal;
     case Type::VECTOR: return _field.vectorVal == other._field.vectorVal;
-    case Type::MAP: return *_field.mapVal == *other._field.mapVal;
+    case Type::MAP: return _field.mapVal == other._field.mapVal;
     case Type::INT_KEY_MAP: return *_field.intKeyMapVal == *other._field.intKeyMapVal;
   }
   return false;
@@ -352,10 +355,10 @@ ValueVector& Value::asValueVector() {
   return scratch;
 }
 
-const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? *_field.mapVal : emptyMap(); }
+const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? _field.mapVal : emptyMap(); }
 
 ValueMap& Value::asValueMap() {
-  if (_type == Type::MAP) return *_field.mapVal;
+  if (_type == Type::MAP) return _field.mapVal;
   thread_local ValueMap scratch;
   scratch.clear();
   return scratch;

@@ -24,7 +24,7 @@ inline Value D(double v) { return Value(v); }
 inline Value B(bool v) { return Value(v); }
 inline Value S(const std::string& v) { return Value(v); }
 inline Value Null() { return Value(); }
-inline Value Map(std::initializer_list<std::pair<const std::string, Value>> entries = {}) {
+inline Value Map(std::initializer_list<engine::ValueMap::value_type> entries = {}) {
   return Value(engine::ValueMap(entries));
 }
 inline Value Vec(std::initializer_list<Value> items = {}) { return Value(engine::ValueVector(items)); }

@@ -8,12 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ValueMap.h"
+
 namespace engine {
 
 class Value;
 
 using ValueVector = std::vector<Value>;
-using ValueMap = std::unordered_map<std::string, Value>;
 using ValueMapIntKey = std::unordered_map<int, Value>;
 
 class Value {
@@ -101,9 +102,10 @@ class Value {
   void moveFrom(Value& other) noexcept;
 
   Type _type = Type::NONE;
-  // Texts and vectors live inside the value itself: no separate heap block for the object,
-  // and a short text needs no allocation at all. Maps stay behind a pointer, which keeps the
-  // value (and so every map member) at 40 bytes. The active member follows _type.
+  // Texts, vectors and string-keyed maps live inside the value itself: no separate heap block
+  // for the object, and a short text needs no allocation at all. Integer-keyed maps stay behind
+  // a pointer; the value (and so every map member) stays at 40 bytes. The active member
+  // follows _type.
   union Field {
     Field() : intVal(0) {}
     ~Field() {}
@@ -113,7 +115,7 @@ class Value {
     bool boolVal;
     std::string strVal;
     ValueVector vectorVal;
-    ValueMap* mapVal;
+    ValueMap mapVal;
     ValueMapIntKey* intKeyMapVal;
   } _field;
 };
