@@ -144,12 +144,12 @@ struct Reader {
   }
 
   bool readDict(const pugi::xml_node& node, int depth, Value& out) {
-    ValueMap map;
+    std::vector<ValueMap::value_type> members;
     size_t elements = 0;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
       if (c.type() == pugi::node_element) ++elements;
     }
-    map.reserve(elements / 2);
+    members.reserve(elements / 2);
     pugi::xml_node child = node.first_child();
     for (;;) {
       while (child && child.type() != pugi::node_element) child = child.next_sibling();
@@ -163,10 +163,11 @@ struct Reader {
       if (!valueNode) return fail("key \"" + key + "\" has no value");
       Value value;
       if (!readValue(valueNode, depth + 1, value)) return false;
-      map.insert_or_assign(std::move(key), std::move(value));
+      members.emplace_back(std::move(key), std::move(value));
       child = valueNode.next_sibling();
     }
-    out = Value(std::move(map));
+    // The map takes the block over; a repeated key keeps its last value.
+    out = Value(ValueMap(std::move(members)));
     return true;
   }
 

@@ -146,6 +146,22 @@ TEST_F(PlatformPlist, ReadsTheElementsOfOtherWriters) {
   EXPECT_EQ(v.asValueMap().at("wide"), Value("12345678901"));
 }
 
+// A small and a large dictionary: a repeated key keeps its last value and one member.
+TEST_F(PlatformPlist, ARepeatedKeyKeepsItsLastValue) {
+  for (int others : {1, 20}) {
+    SCOPED_TRACE(others);
+    std::string doc = "<plist version=\"1.0\"><dict><key>twice</key><integer>1</integer>";
+    for (int i = 0; i < others; ++i) doc += "<key>k" + std::to_string(i) + "</key><true/>";
+    doc += "<key>twice</key><integer>2</integer></dict></plist>";
+    bool ok = false;
+    const Value v = PropertyList::parse(doc, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(v.asValueMap().size(), static_cast<size_t>(others) + 1);
+    EXPECT_EQ(v.asValueMap().at("twice"), Value(2));
+    EXPECT_EQ(v.asValueMap().at("k0"), Value(true));
+  }
+}
+
 TEST_F(PlatformPlist, RefusesMalformedDocuments) {
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<array>";

@@ -47,6 +47,9 @@ TEST_F(JsonTest, ConvertsEveryKindByTheTable) {
       {R"({"a":null,"b":1})", Map({{"b", I(1)}})},
       {R"([1,null,2])", Vec({I(1), I(2)})},
       {R"({"a":1,"a":"second"})", Map({{"a", S("second")}})},
+      {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"a":"tenth","j":null,"b":null})",
+       Map({{"a", S("tenth")}, {"b", I(2)}, {"c", I(3)}, {"d", I(4)}, {"e", I(5)}, {"f", I(6)}, {"g", I(7)},
+            {"h", I(8)}, {"i", I(9)}})},
       {R"({"f":false,"e":{},"v":[]})", Map({{"f", B(false)}, {"e", Map()}, {"v", Vec()}})},
       {R"([[[1]],{"x":[{"y":null}]}])", Vec({Vec({Vec({I(1)})}), Map({{"x", Vec({Map()})}})})},
       // The 32-bit integer range and beyond.

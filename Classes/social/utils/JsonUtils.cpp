@@ -233,7 +233,7 @@ bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool c
   }
   // The usual case: the name goes straight to a new member, its value follows.
   _members.emplace_back();
-  _members.back().name.assign(str, length);
+  _members.back().first.assign(str, length);
   ++_stack.back().count;
   return true;
 }
@@ -272,14 +272,13 @@ void JsonValueConverter::pop(engine::Value::Type expected) {
   engine::Value finished;
   if (top.kind == engine::Value::Type::MAP) {
     engine::ValueMap map;
-    map.reserve(_members.size() - top.first);
     // In document order, so a repeated name keeps its last value.
-    for (auto m = begin; m != _members.end(); ++m) map.insert_or_assign(std::move(m->name), std::move(m->value));
+    map.moveInOrAssign(_members.data() + top.first, _members.data() + _members.size());
     finished = engine::Value(std::move(map));
   } else {
     engine::ValueVector vector;
     vector.reserve(_members.size() - top.first);
-    for (auto m = begin; m != _members.end(); ++m) vector.push_back(std::move(m->value));
+    for (auto m = begin; m != _members.end(); ++m) vector.push_back(std::move(m->second));
     finished = engine::Value(std::move(vector));
   }
   _members.erase(begin, _members.end());
@@ -299,15 +298,15 @@ void JsonValueConverter::value(engine::Value&& v) {
   StackItem& top = _stack.back();
   if (top.kind == engine::Value::Type::VECTOR) {
     _members.emplace_back();
-    _members.back().value = std::move(v);
+    _members.back().second = std::move(v);
     return;
   }
   if (top.count % 2 == 0) {
     SOCIAL_ASSERT(v.getType() == engine::Value::Type::STRING, kUnit, "Key must be a string");
     _members.emplace_back();
-    _members.back().name = v.asStringRef();
+    _members.back().first = v.asStringRef();
   } else {
-    _members.back().value = std::move(v);
+    _members.back().second = std::move(v);
   }
   ++top.count;
 }

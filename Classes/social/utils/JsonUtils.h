@@ -73,11 +73,9 @@ class JsonValueConverter {
   const std::string& failure() const { return _failure; }
 
  private:
-  // A member of an open map (name and value) or an element of an open vector (value only).
-  struct Member {
-    std::string name;
-    engine::Value value;
-  };
+  // A member of an open map (name and value) or an element of an open vector (value only), in
+  // the map's own member form, so that a finished map takes its members over in one go.
+  using Member = engine::ValueMap::value_type;
 
   // The member stack's storage left by the thread's last conversion (see the constructor).
   static std::vector<Member>& spareMembers();
