@@ -20,6 +20,7 @@ namespace {
 
 struct Reader {
   std::string error;
+  std::vector<ValueMap::value_type> members;
 
   bool fail(const std::string& message) {
     if (error.empty()) error = message;
@@ -143,13 +144,10 @@ struct Reader {
     return fail(std::string("unknown element <") + name + ">");
   }
 
+  // A dict's members go on the shared member stack (nested dicts use it above them and take
+  // theirs off again), then move into the map at once: no list of its own, no count first.
   bool readDict(const pugi::xml_node& node, int depth, Value& out) {
-    std::vector<ValueMap::value_type> members;
-    size_t elements = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-      if (c.type() == pugi::node_element) ++elements;
-    }
-    members.reserve(elements / 2);
+    const size_t first = members.size();
     pugi::xml_node child = node.first_child();
     for (;;) {
       while (child && child.type() != pugi::node_element) child = child.next_sibling();
@@ -166,8 +164,11 @@ struct Reader {
       members.emplace_back(std::move(key), std::move(value));
       child = valueNode.next_sibling();
     }
-    // The map takes the block over; a repeated key keeps its last value.
-    out = Value(ValueMap(std::move(members)));
+    // A repeated key keeps its last value.
+    ValueMap map;
+    map.moveInOrAssign(members.data() + first, members.data() + members.size());
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(first), members.end());
+    out = Value(std::move(map));
     return true;
   }
 

@@ -37,8 +37,6 @@ ValueMap::ValueMap(std::initializer_list<value_type> members) {
   for (const value_type& m : members) insert(m);
 }
 
-ValueMap::ValueMap(std::vector<value_type>&& members) : _members(std::move(members)) { adopt(0); }
-
 ValueMap::ValueMap(const ValueMap& other) : _members(other._members) {
   if (other._index != nullptr) {
     const size_t slots = other._index[0].pos + 1;

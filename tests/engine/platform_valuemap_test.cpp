@@ -153,7 +153,6 @@ TEST(PlatformValueMap, MembersMovedInAtOnceKeepTheLastOfARepeatedKey) {
       expected.insert_or_assign(key(c.added[i]), Value(100 + static_cast<int>(i)));
       members.emplace_back(key(c.added[i]), Value(100 + static_cast<int>(i)));
     }
-    std::vector<ValueMap::value_type> copy = members;
     moved.moveInOrAssign(members.data(), members.data() + members.size());
     ASSERT_EQ(moved.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -161,9 +160,6 @@ TEST(PlatformValueMap, MembersMovedInAtOnceKeepTheLastOfARepeatedKey) {
       EXPECT_EQ(moved.begin()[i].second, expected.begin()[i].second);
     }
     for (const auto& m : expected) EXPECT_EQ(moved.at(m.first), m.second) << m.first;
-    if (c.existing == 0) {
-      EXPECT_EQ(ValueMap(std::move(copy)), expected);
-    }
   }
 }
 

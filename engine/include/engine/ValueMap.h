@@ -40,9 +40,6 @@ class ValueMap {
   ValueMap() noexcept;
   // A repeated key keeps its first value, as in std::unordered_map.
   ValueMap(std::initializer_list<value_type> members);
-  // Takes the members over as they stand (no copy); a repeated key keeps its first place and
-  // its last value, as inserting them one by one with insert_or_assign would.
-  explicit ValueMap(std::vector<value_type>&& members);
   ValueMap(const ValueMap& other);
   ValueMap(ValueMap&& other) noexcept;
   ~ValueMap();
