@@ -164,8 +164,7 @@ Value::Value(const Value& other) { copyFrom(other); }
 
 Value::Value(Value&& other) noexcept { moveFrom(other); }
 
-// As reset(), without marking the value empty again: a large tree is mostly destructors.
-Value::~Value() {
+void Value::release() noexcept {
   switch (_type) {
     case Type::STRING: _field.strVal.~basic_string(); break;
     case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
@@ -212,13 +211,7 @@ Value& Value::operator=(const ValueMapIntKey& v) { return *this = Value(v); }
 Value& Value::operator=(ValueMapIntKey&& v) { return *this = Value(std::move(v)); }
 
 void Value::reset() {
-  switch (_type) {
-    case Type::STRING: _field.strVal.~basic_string(); break;
-    case Type::VECTOR: _field.vectorVal.~ValueVector(); break;
-    case Type::MAP: _field.mapVal.~ValueMap(); break;
-    case Type::INT_KEY_MAP: delete _field.intKeyMapVal; break;
-    default: break;
-  }
+  release();
   _type = Type::NONE;
   _field.intVal = 0;
 }

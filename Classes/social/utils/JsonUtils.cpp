@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -232,8 +233,7 @@ bool JsonValueConverter::Key(const char* str, rapidjson::SizeType length, bool c
     return String(str, length, copy);
   }
   // The usual case: the name goes straight to a new member, its value follows.
-  _members.emplace_back();
-  _members.back().first.assign(str, length);
+  _members.emplace_back(std::piecewise_construct, std::forward_as_tuple(str, length), std::forward_as_tuple());
   ++_stack.back().count;
   return true;
 }

@@ -42,7 +42,11 @@ class Value {
 
   Value(const Value& other);
   Value(Value&& other) noexcept;
-  ~Value();
+  // Inline, so that a number, a boolean or a null (most of a large tree, and every member a
+  // move left behind) costs no call.
+  ~Value() {
+    if (_type >= Type::STRING) release();
+  }
 
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
@@ -98,6 +102,8 @@ class Value {
 
  private:
   void reset();
+  // Frees what a text or container holds; leaves the kind as it is.
+  void release() noexcept;
   void copyFrom(const Value& other);
   void moveFrom(Value& other) noexcept;
 
