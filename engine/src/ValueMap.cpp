@@ -85,9 +85,7 @@ void ValueMap::clear() noexcept {
 void ValueMap::reserve(size_type count) {
   _members.reserve(count);
   if (count > kLinearMax && (_index == nullptr || _index[0].pos < slotsFor(count))) {
-    dropIndex();
-    _index = new Slot[slotsFor(count) + 1]();
-    _index[0].pos = static_cast<uint32_t>(slotsFor(count));
+    newIndex(count);
     for (size_type i = 0; i < _members.size(); ++i) indexMember(i);
   }
 }
@@ -156,9 +154,11 @@ std::pair<ValueMap::iterator, bool> ValueMap::insert(value_type&& member) {
 ValueMap::iterator ValueMap::append(std::string&& key, Value&& value) {
   _members.emplace_back(std::move(key), std::move(value));
   const size_type last = _members.size() - 1;
+  // An index, once there, stays complete (it may come early from reserve or stay after
+  // erases); a small map without one needs none.
   if (_index != nullptr && _members.size() * 2 + 2 <= _index[0].pos) {
     indexMember(last);
-  } else if (_members.size() > kLinearMax) {
+  } else if (_index != nullptr || _members.size() > kLinearMax) {
     rebuildIndex();
   }
   return &_members[last];
@@ -174,13 +174,11 @@ void ValueMap::moveInOrAssign(iterator first, iterator last) {
 void ValueMap::adopt(size_type from) {
   const size_type count = _members.size();
   bool repeated = false;
-  if (count > kLinearMax) {
+  if (count > kLinearMax || _index != nullptr) {
     if (_index != nullptr && count * 2 + 2 <= _index[0].pos) {
       for (size_type i = from; i < count && !repeated; ++i) repeated = indexMember(i) != npos;
     } else {
-      dropIndex();
-      _index = new Slot[slotsFor(count) + 1]();
-      _index[0].pos = static_cast<uint32_t>(slotsFor(count));
+      newIndex(count);
       for (size_type i = 0; i < count && !repeated; ++i) repeated = indexMember(i) != npos;
     }
   } else {
@@ -189,7 +187,8 @@ void ValueMap::adopt(size_type from) {
     uint64_t seen = 0;
     for (size_type i = 0; i < count && !repeated; ++i) {
       const std::string& key = _members[i].first;
-      const uint64_t mark = uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key.back()))) & 63);
+      const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+      const uint64_t mark = uint64_t{1} << ((key.size() * 7 + last) & 63);
       if (i >= from && (seen & mark) != 0) {
         for (size_type j = 0; j < i && !repeated; ++j) repeated = _members[j].first == key;
       }
@@ -207,11 +206,15 @@ void ValueMap::adopt(size_type from) {
   for (value_type& m : added) insert_or_assign(std::move(m.first), std::move(m.second));
 }
 
-void ValueMap::rebuildIndex() {
+void ValueMap::newIndex(size_type count) {
   dropIndex();
-  const size_t slots = slotsFor(_members.size());
+  const size_t slots = slotsFor(count);
   _index = new Slot[slots + 1]();
   _index[0].pos = static_cast<uint32_t>(slots);
+}
+
+void ValueMap::rebuildIndex() {
+  newIndex(_members.size());
   for (size_type i = 0; i < _members.size(); ++i) indexMember(i);
 }
 

@@ -110,6 +110,30 @@ TEST(PlatformValueMap, EraseKeepsTheOthersInOrder) {
   expectNumbered(map, 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18});
 }
 
+// A map that had its index (grown past the switch, or reserved for many) and holds few
+// members now still finds whatever is added, one by one or all at once.
+TEST(PlatformValueMap, AMapBackToAFewMembersFindsWhatIsAdded) {
+  struct Case {
+    int grown;     // members before the erases
+    int reserved;  // room asked for first
+  };
+  for (const Case c : {Case{20, 0}, Case{9, 0}, Case{2, 50}}) {
+    SCOPED_TRACE(c.grown);
+    ValueMap map;
+    map.reserve(static_cast<size_t>(c.reserved));
+    for (int i = 0; i < c.grown; ++i) map[key(i)] = Value(i);
+    std::vector<int> gone;
+    for (int i = 2; i < c.grown; ++i) {
+      map.erase(key(i));
+      gone.push_back(i);
+    }
+    std::vector<ValueMap::value_type> added{{key(c.grown), Value(c.grown)}, {key(c.grown + 1), Value(c.grown + 1)}};
+    map.moveInOrAssign(added.data(), added.data() + added.size());
+    map[key(c.grown + 2)] = Value(c.grown + 2);
+    expectNumbered(map, c.grown + 3, gone);
+  }
+}
+
 TEST(PlatformValueMap, ARepeatedKeyKeepsOneMemberInItsFirstPlace) {
   for (int n : {2, 8, 9, 50}) {
     SCOPED_TRACE(n);

@@ -119,6 +119,8 @@ class ValueMap {
   // After members [from, size) were added without a search: indexes them and repairs
   // repeated keys.
   void adopt(size_type from);
+  // An empty index with room for `count` members, in place of the old one.
+  void newIndex(size_type count);
   void rebuildIndex();
   // Enters member `at`; returns the position of an earlier member with the same key, or npos.
   size_type indexMember(size_type at);
@@ -127,7 +129,8 @@ class ValueMap {
   static constexpr size_type npos = static_cast<size_type>(-1);
 
   std::vector<value_type> _members;
-  // Null while the map is small. The first slot holds the slot count (a power of two); the
+  // Null while the map is small (reserve may make one early; erases leave it). Once there it
+  // covers every member. The first slot holds the slot count (a power of two); the
   // slots after it hold a member's position plus one (zero when free) and its key's hash.
   Slot* _index = nullptr;
 };
