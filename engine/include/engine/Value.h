@@ -90,6 +90,8 @@ class Value {
   // A value of another kind gives a reference to an empty container. The const forms return
   // a shared empty container; the non-const forms return a per-thread scratch container that
   // is emptied on every such call, so writes into it are discarded and never change this value.
+  // A container lives inside its value: the reference is valid only while the value stays
+  // where it is (an insert into the map or vector that holds the value may move it).
   const ValueVector& asValueVector() const;
   ValueVector& asValueVector();
   const ValueMap& asValueMap() const;
