@@ -128,4 +128,33 @@ class Value {
   } _field;
 };
 
+// [SECTION] ValueMap's templates, which need the complete value type
+
+template <class InputIt>
+void ValueMap::insert(InputIt first, InputIt last) {
+  for (; first != last; ++first) try_emplace(first->first, first->second);
+}
+
+template <class... Args>
+std::pair<ValueMap::iterator, bool> ValueMap::emplace(Args&&... args) {
+  return insert(value_type(std::forward<Args>(args)...));
+}
+
+template <class K, class... Args>
+std::pair<ValueMap::iterator, bool> ValueMap::try_emplace(K&& key, Args&&... args) {
+  iterator found = find(key);
+  if (found != end()) return {found, false};
+  return {append(std::string(std::forward<K>(key)), Value(std::forward<Args>(args)...)), true};
+}
+
+template <class K, class V>
+std::pair<ValueMap::iterator, bool> ValueMap::insert_or_assign(K&& key, V&& value) {
+  iterator found = find(key);
+  if (found != end()) {
+    found->second = std::forward<V>(value);
+    return {found, false};
+  }
+  return {append(std::string(std::forward<K>(key)), Value(std::forward<V>(value))), true};
+}
+
 }  // namespace engine

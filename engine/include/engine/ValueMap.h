@@ -73,29 +73,16 @@ class ValueMap {
   // The insert family leaves an existing member as it is and says so in the bool.
   std::pair<iterator, bool> insert(const value_type& member);
   std::pair<iterator, bool> insert(value_type&& member);
+  // The templates are defined at the end of engine/Value.h, where the value type is complete
+  // (a compiler may look into the member type as soon as it reads a body).
   template <class InputIt>
-  void insert(InputIt first, InputIt last) {
-    for (; first != last; ++first) try_emplace(first->first, first->second);
-  }
+  void insert(InputIt first, InputIt last);
   template <class... Args>
-  std::pair<iterator, bool> emplace(Args&&... args) {
-    return insert(value_type(std::forward<Args>(args)...));
-  }
+  std::pair<iterator, bool> emplace(Args&&... args);
   template <class K, class... Args>
-  std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
-    iterator found = find(key);
-    if (found != end()) return {found, false};
-    return {append(std::string(std::forward<K>(key)), Value(std::forward<Args>(args)...)), true};
-  }
+  std::pair<iterator, bool> try_emplace(K&& key, Args&&... args);
   template <class K, class V>
-  std::pair<iterator, bool> insert_or_assign(K&& key, V&& value) {
-    auto found = find(key);  // deduced, so that the member access waits for the complete value
-    if (found != end()) {
-      found->second = std::forward<V>(value);
-      return {found, false};
-    }
-    return {append(std::string(std::forward<K>(key)), Value(std::forward<V>(value))), true};
-  }
+  std::pair<iterator, bool> insert_or_assign(K&& key, V&& value);
   // Moves the members of [first, last) in, as insert_or_assign would one by one in order, but
   // without a search per member when the keys are distinct (the usual case). The range must
   // not lie in this map.
