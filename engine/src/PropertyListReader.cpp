@@ -25,16 +25,17 @@ enum : unsigned char {
 struct CharTable {
   unsigned char at[256] = {};
   constexpr CharTable() {
-    at[' '] = at['\t'] = at['\n'] = at['\r'] = kSpace;
-    for (int c = 'a'; c <= 'z'; ++c) at[c] = kNameStart | kName;
-    for (int c = 'A'; c <= 'Z'; ++c) at[c] = kNameStart | kName;
-    for (int c = 0x80; c <= 0xFF; ++c) at[c] = kNameStart | kName;
-    at['_'] = at[':'] = kNameStart | kName;
-    for (int c = '0'; c <= '9'; ++c) at[c] = kName;
-    at['-'] = at['.'] = kName;
-    at['\0'] = at['<'] = at['&'] = kTextStop;
-    at['\r'] |= kTextStop;
+    for (const char c : {' ', '\t', '\n', '\r'}) add(c, kSpace);
+    for (int c = 0; c < 256; ++c) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_' || c == ':') {
+        at[c] |= kNameStart | kName;
+      } else if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+        at[c] |= kName;
+      }
+    }
+    for (const char c : {'\0', '<', '&', '\r'}) add(c, kTextStop);
   }
+  constexpr void add(char c, unsigned char kind) { at[static_cast<unsigned char>(c)] |= kind; }
 };
 
 constexpr CharTable kChars;
