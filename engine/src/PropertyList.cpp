@@ -113,8 +113,10 @@ class Writer {
   // dict asks for no list of its own; they are taken off again at the end.
   void dict(size_t first, int depth) {
     const size_t last = _entries.size();
-    std::sort(_entries.begin() + static_cast<std::ptrdiff_t>(first), _entries.end(),
-              [](const Entry& a, const Entry& b) { return *a.key < *b.key; });
+    // A map read from a file holds its keys in this order already: no sort then.
+    const auto byKey = [](const Entry& a, const Entry& b) { return *a.key < *b.key; };
+    const auto begin = _entries.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(begin, _entries.end(), byKey)) std::sort(begin, _entries.end(), byKey);
     bool any = false;
     for (size_t i = first; i < last; ++i) {
       const Entry entry = _entries[i];  // a copy: nested dicts grow the stack
@@ -172,17 +174,16 @@ class Writer {
   // literal carriage return into a line feed; a character reference keeps it, as it keeps
   // the other control characters.
   void escaped(const char* text, size_t size) {
-    const char* end = static_cast<const char*>(std::memchr(text, '\0', size));
-    if (end == nullptr) end = text + size;
     // Every byte takes at most five ("&amp;", "&#13;").
-    char* const begin = room(static_cast<size_t>(end - text) * 5);
+    char* const begin = room(size * 5);
     char* out = begin;
-    for (const char* p = text; p != end; ++p) {
+    for (const char* p = text, *end = text + size; p != end; ++p) {
       const unsigned char c = static_cast<unsigned char>(*p);
       if ((c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n') {
         *out++ = static_cast<char>(c);
         continue;
       }
+      if (c == '\0') break;
       switch (c) {
         case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
         case '<': std::memcpy(out, "&lt;", 4); out += 4; break;

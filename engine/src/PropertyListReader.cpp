@@ -202,11 +202,14 @@ class Reader {
   bool endTag() {
     ++_s;
     const char* name = _s;
-    while (is(*_s, kName)) ++_s;
-    const size_t size = static_cast<size_t>(_s - name);
-    if (_frames.empty() || size != _frames.back().nameSize || std::memcmp(name, _frames.back().name, size) != 0) {
-      return malformed("a closing tag that matches no open element", name);
+    if (_frames.empty()) return malformed("a closing tag that matches no open element", name);
+    // The open element's name, then no further name character.
+    const Frame& open = _frames.back();
+    for (size_t i = 0; i < open.nameSize; ++i) {
+      if (_s[i] != open.name[i]) return malformed("a closing tag that matches no open element", name);
     }
+    _s += open.nameSize;
+    if (is(*_s, kName)) return malformed("a closing tag that matches no open element", name);
     skipSpace();
     if (*_s != '>') return malformed("a bad closing tag", _s);
     ++_s;
@@ -313,8 +316,8 @@ class Reader {
   void text() {
     Frame* leaf = textLeaf();
     if (leaf == nullptr) {
-      const char* next = std::strchr(_s, '<');
-      _s = next != nullptr ? next : _s + std::strlen(_s);
+      // Mostly the few blanks between two tags.
+      while (*_s != '<' && *_s != '\0') ++_s;
       return;
     }
     const char* mark = _s;
@@ -542,7 +545,6 @@ class Reader {
     const Frame frame = _frames.back();
     _frames.pop_back();
     if (!_fault.empty()) return;
-    Value v;
     switch (frame.kind) {
       case Kind::kIgnored:
       case Kind::kPlist:
@@ -560,34 +562,41 @@ class Reader {
         ValueMap map;
         map.moveInOrAssign(_members.data() + frame.first, _members.data() + _members.size());
         _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(frame.first), _members.end());
-        v = Value(std::move(map));
-        break;
+        deliver(std::move(map));
+        return;
       }
       case Kind::kArray: {
         const auto first = _items.begin() + static_cast<std::ptrdiff_t>(frame.first);
         ValueVector items(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
         _items.erase(first, _items.end());
-        v = Value(std::move(items));
-        break;
+        deliver(std::move(items));
+        return;
       }
-      case Kind::kText: v = Value(std::move(_textBuffer)); break;
-      case Kind::kInteger:
-        if (!readInteger(v)) return;
-        break;
-      case Kind::kReal:
-        if (!readReal(v)) return;
-        break;
-      case Kind::kTrue: v = Value(true); break;
-      case Kind::kFalse: v = Value(false); break;
+      case Kind::kText: deliver(std::move(_textBuffer)); return;
+      case Kind::kInteger: readInteger(); return;
+      case Kind::kReal: readReal(); return;
+      case Kind::kTrue: deliver(true); return;
+      case Kind::kFalse: deliver(false); return;
     }
-    if (_frames.empty() || _frames.back().kind == Kind::kPlist) {
-      _result = std::move(v);
-    } else if (_frames.back().kind == Kind::kDict) {
-      _members.back().second = std::move(v);
-      _frames.back().keyRead = false;
-    } else {
-      _items.push_back(std::move(v));
+  }
+
+  // A finished value goes straight where it belongs: the waiting key's member, the end of
+  // the open array, or the result.
+  template <typename T>
+  void deliver(T&& value) {
+    if (!_frames.empty()) {
+      Frame& parent = _frames.back();
+      if (parent.kind == Kind::kDict) {
+        _members.back().second = std::forward<T>(value);
+        parent.keyRead = false;
+        return;
+      }
+      if (parent.kind == Kind::kArray) {
+        _items.emplace_back(std::forward<T>(value));
+        return;
+      }
     }
+    _result = std::forward<T>(value);
   }
 
   // The text without the blanks around it, left ending at its terminator; the index of its
@@ -601,7 +610,7 @@ class Reader {
     return begin;
   }
 
-  bool readInteger(Value& out) {
+  bool readInteger() {
     const size_t begin = trimmedNumber();
     if (begin == _textBuffer.size()) return fail("empty <integer>");
     const char* digits = _textBuffer.c_str() + begin;
@@ -613,7 +622,7 @@ class Reader {
       size_t i = negative;
       while (i < size && digits[i] >= '0' && digits[i] <= '9') n = n * 10 + (digits[i++] - '0');
       if (i == size) {
-        out = Value(negative ? -n : n);
+        deliver(negative ? -n : n);
         return true;
       }
     }
@@ -623,21 +632,21 @@ class Reader {
     if (end == digits || *end != '\0') return fail("bad <integer> \"" + std::string(digits) + "\"");
     if (errno == ERANGE || n > INT_MAX || n < INT_MIN) {
       // Wider than our integers: keep the exact digits rather than a rounded number.
-      out = Value(std::string(digits));
+      deliver(std::string(digits));
       return true;
     }
-    out = Value(static_cast<int>(n));
+    deliver(static_cast<int>(n));
     return true;
   }
 
-  bool readReal(Value& out) {
+  bool readReal() {
     const size_t begin = trimmedNumber();
     if (begin == _textBuffer.size()) return fail("empty <real>");
     const char* digits = _textBuffer.c_str() + begin;
     char* end = nullptr;
     const double d = std::strtod(digits, &end);
     if (end == digits || *end != '\0') return fail("bad <real> \"" + std::string(digits) + "\"");
-    out = Value(d);
+    deliver(d);
     return true;
   }
 
