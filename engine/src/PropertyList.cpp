@@ -31,6 +31,18 @@ std::string floatText(float f) {
   return buf;
 }
 
+// The bytes a text holds as they stand in the written form: no markup, no control character
+// but tab and line feed.
+struct PlainBytes {
+  bool at[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 32; c < 256; ++c) at[c] = c != '&' && c != '<' && c != '>';
+    at[static_cast<unsigned char>('\t')] = at[static_cast<unsigned char>('\n')] = true;
+  }
+};
+
+constexpr PlainBytes kPlainText;
+
 // The document is appended to one text, in the layout of a tab-indented XML writer: one
 // element a line, an element holding only text on one line, an empty element as "<name />".
 class Writer {
@@ -179,7 +191,7 @@ class Writer {
     char* out = begin;
     for (const char* p = text, *end = text + size; p != end; ++p) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if ((c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n') {
+      if (kPlainText.at[c]) {
         *out++ = static_cast<char>(c);
         continue;
       }
