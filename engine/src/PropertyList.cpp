@@ -2,188 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include <pugixml.hpp>
+#include "PropertyListReader.h"
 
 namespace engine {
 namespace {
-
-// [SECTION] reading
-
-struct Reader {
-  std::string error;
-  std::vector<ValueMap::value_type> members;
-
-  bool fail(const std::string& message) {
-    if (error.empty()) error = message;
-    return false;
-  }
-
-  static std::string textOf(const pugi::xml_node& node) {
-    std::string text;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-    }
-    return text;
-  }
-
-  // The usual element holds at most one text: its characters as they stand, no copy. Null
-  // when the text is spread over several children (then textOf joins them).
-  static const char* directText(const pugi::xml_node& node) {
-    const pugi::xml_node child = node.first_child();
-    if (!child) return "";
-    if (child.next_sibling()) return nullptr;
-    const pugi::xml_node_type type = child.type();
-    return type == pugi::node_pcdata || type == pugi::node_cdata ? child.value() : "";
-  }
-
-  static std::string wholeText(const pugi::xml_node& node) {
-    const char* direct = directText(node);
-    return direct != nullptr ? std::string(direct) : textOf(node);
-  }
-
-  static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-  // A number's text without the blanks around it, ended by a zero byte as the C conversions
-  // want it: pointing into the element's own text where it ends there, else into `copy`.
-  struct NumberText {
-    const char* begin = "";
-    const char* end = "";
-    std::string copy;
-    const char* digits() const { return *end == '\0' ? begin : copy.c_str(); }
-    std::string text() const { return std::string(begin, end); }
-  };
-
-  static void numberText(const pugi::xml_node& node, std::string& joined, NumberText& number) {
-    const char* text = directText(node);
-    if (text == nullptr) {
-      joined = textOf(node);
-      text = joined.c_str();
-    }
-    const char* b = text;
-    while (blank(*b)) ++b;
-    const char* e = b + std::strlen(b);
-    while (e > b && blank(e[-1])) --e;
-    number.begin = b;
-    number.end = e;
-    if (*e != '\0') number.copy.assign(b, e);
-  }
-
-  bool readInteger(const pugi::xml_node& node, Value& out) {
-    std::string joined;
-    NumberText number;
-    numberText(node, joined, number);
-    if (number.begin == number.end) return fail("empty <integer>");
-    const char* digits = number.digits();
-    errno = 0;
-    char* end = nullptr;
-    long long n = std::strtoll(digits, &end, 10);
-    if (end == digits || *end != '\0') return fail("bad <integer> \"" + number.text() + "\"");
-    if (errno == ERANGE || n > INT_MAX || n < INT_MIN) {
-      // Wider than our integers: keep the exact digits rather than a rounded number.
-      out = Value(number.text());
-      return true;
-    }
-    out = Value(static_cast<int>(n));
-    return true;
-  }
-
-  bool readReal(const pugi::xml_node& node, Value& out) {
-    std::string joined;
-    NumberText number;
-    numberText(node, joined, number);
-    if (number.begin == number.end) return fail("empty <real>");
-    const char* digits = number.digits();
-    char* end = nullptr;
-    double d = std::strtod(digits, &end);
-    if (end == digits || *end != '\0') return fail("bad <real> \"" + number.text() + "\"");
-    out = Value(d);
-    return true;
-  }
-
-  enum class Element { kDict, kArray, kText, kInteger, kReal, kTrue, kFalse, kUnknown };
-
-  // The first letter leaves at most two names to compare.
-  static Element elementOf(const char* name) {
-    auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
-    switch (name[0]) {
-      case 'd':
-        if (is("dict")) return Element::kDict;
-        return is("date") || is("data") ? Element::kText : Element::kUnknown;
-      case 'a': return is("array") ? Element::kArray : Element::kUnknown;
-      case 's': return is("string") ? Element::kText : Element::kUnknown;
-      case 'i': return is("integer") ? Element::kInteger : Element::kUnknown;
-      case 'r': return is("real") ? Element::kReal : Element::kUnknown;
-      case 't': return is("true") ? Element::kTrue : Element::kUnknown;
-      case 'f': return is("false") ? Element::kFalse : Element::kUnknown;
-      default: return Element::kUnknown;
-    }
-  }
-
-  bool readValue(const pugi::xml_node& node, int depth, Value& out) {
-    if (depth > PropertyList::kMaxDepth) return fail("nesting deeper than the limit");
-    const char* name = node.name();
-    switch (elementOf(name)) {
-      case Element::kDict: return readDict(node, depth, out);
-      case Element::kArray: return readArray(node, depth, out);
-      case Element::kText: out = Value(wholeText(node)); return true;
-      case Element::kInteger: return readInteger(node, out);
-      case Element::kReal: return readReal(node, out);
-      case Element::kTrue: out = Value(true); return true;
-      case Element::kFalse: out = Value(false); return true;
-      case Element::kUnknown: break;
-    }
-    return fail(std::string("unknown element <") + name + ">");
-  }
-
-  // A dict's members go on the shared member stack (nested dicts use it above them and take
-  // theirs off again), then move into the map at once: no list of its own, no count first.
-  bool readDict(const pugi::xml_node& node, int depth, Value& out) {
-    const size_t first = members.size();
-    pugi::xml_node child = node.first_child();
-    for (;;) {
-      while (child && child.type() != pugi::node_element) child = child.next_sibling();
-      if (!child) break;
-      if (std::strcmp(child.name(), "key") != 0) {
-        return fail(std::string("<") + child.name() + "> where a <key> was expected");
-      }
-      std::string key = wholeText(child);
-      pugi::xml_node valueNode = child.next_sibling();
-      while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();
-      if (!valueNode) return fail("key \"" + key + "\" has no value");
-      Value value;
-      if (!readValue(valueNode, depth + 1, value)) return false;
-      members.emplace_back(std::move(key), std::move(value));
-      child = valueNode.next_sibling();
-    }
-    // A repeated key keeps its last value.
-    ValueMap map;
-    map.moveInOrAssign(members.data() + first, members.data() + members.size());
-    members.erase(members.begin() + static_cast<std::ptrdiff_t>(first), members.end());
-    out = Value(std::move(map));
-    return true;
-  }
-
-  bool readArray(const pugi::xml_node& node, int depth, Value& out) {
-    ValueVector items;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-      if (child.type() != pugi::node_element) continue;
-      Value value;
-      if (!readValue(child, depth + 1, value)) return false;
-      items.push_back(std::move(value));
-    }
-    out = Value(std::move(items));
-    return true;
-  }
-};
 
 // [SECTION] writing
 
@@ -202,6 +30,18 @@ std::string floatText(float f) {
   std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
   return buf;
 }
+
+// The bytes a text holds as they stand in the written form: no markup, no control character
+// but tab and line feed.
+struct PlainBytes {
+  bool at[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 32; c < 256; ++c) at[c] = c != '&' && c != '<' && c != '>';
+    at[static_cast<unsigned char>('\t')] = at[static_cast<unsigned char>('\n')] = true;
+  }
+};
+
+constexpr PlainBytes kPlainText;
 
 // The document is appended to one text, in the layout of a tab-indented XML writer: one
 // element a line, an element holding only text on one line, an empty element as "<name />".
@@ -285,8 +125,10 @@ class Writer {
   // dict asks for no list of its own; they are taken off again at the end.
   void dict(size_t first, int depth) {
     const size_t last = _entries.size();
-    std::sort(_entries.begin() + static_cast<std::ptrdiff_t>(first), _entries.end(),
-              [](const Entry& a, const Entry& b) { return *a.key < *b.key; });
+    // A map read from a file holds its keys in this order already: no sort then.
+    const auto byKey = [](const Entry& a, const Entry& b) { return *a.key < *b.key; };
+    const auto begin = _entries.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(begin, _entries.end(), byKey)) std::sort(begin, _entries.end(), byKey);
     bool any = false;
     for (size_t i = first; i < last; ++i) {
       const Entry entry = _entries[i];  // a copy: nested dicts grow the stack
@@ -344,17 +186,16 @@ class Writer {
   // literal carriage return into a line feed; a character reference keeps it, as it keeps
   // the other control characters.
   void escaped(const char* text, size_t size) {
-    const char* end = static_cast<const char*>(std::memchr(text, '\0', size));
-    if (end == nullptr) end = text + size;
     // Every byte takes at most five ("&amp;", "&#13;").
-    char* const begin = room(static_cast<size_t>(end - text) * 5);
+    char* const begin = room(size * 5);
     char* out = begin;
-    for (const char* p = text; p != end; ++p) {
+    for (const char* p = text, *end = text + size; p != end; ++p) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if ((c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n') {
+      if (kPlainText.at[c]) {
         *out++ = static_cast<char>(c);
         continue;
       }
+      if (c == '\0') break;
       switch (c) {
         case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
         case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
@@ -383,44 +224,11 @@ class Writer {
 }  // namespace
 
 Value PropertyList::parse(const std::string& text, bool* ok, std::string* error) {
-  Reader reader;
   Value result;
-  pugi::xml_document doc;
-  // Keep a text that is only blanks (such as <string> </string>); other blank runs between
-  // elements are skipped by the reader.
-  unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-  pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
-  bool good = false;
-  if (!parsed) {
-    reader.fail(std::string("not well-formed XML (") + parsed.description() + " at offset " +
-                std::to_string(parsed.offset) + ")");
-  } else {
-    pugi::xml_node root = doc.document_element();
-    if (!root) {
-      reader.fail("no root element");
-    } else {
-      pugi::xml_node top = root;
-      if (std::strcmp(root.name(), "plist") == 0) {
-        top = pugi::xml_node();
-        int count = 0;
-        for (pugi::xml_node child : root.children()) {
-          if (child.type() != pugi::node_element) continue;
-          if (count++ == 0) top = child;
-        }
-        if (count != 1) reader.fail("<plist> must hold exactly one element, it holds " + std::to_string(count));
-      }
-      if (reader.error.empty()) {
-        if (std::strcmp(top.name(), "dict") != 0 && std::strcmp(top.name(), "array") != 0) {
-          reader.fail(std::string("root <") + top.name() + "> is neither <dict> nor <array>");
-        } else {
-          good = reader.readValue(top, 1, result);
-        }
-      }
-    }
-  }
-  if (!good) result = Value();
+  std::string fault;
+  const bool good = readPropertyList(text, result, fault);
   if (ok != nullptr) *ok = good;
-  if (error != nullptr) *error = good ? std::string() : reader.error;
+  if (error != nullptr) *error = std::move(fault);
   return result;
 }
 

@@ -192,6 +192,137 @@ TEST_F(PlatformPlist, RefusesMalformedDocuments) {
   EXPECT_FALSE(ok);
 }
 
+// The XML forms other writers use: each document reads as the value beside it.
+TEST_F(PlatformPlist, ReadsEveryXmlForm) {
+  auto strings = [](std::initializer_list<const char*> texts) {
+    ValueVector items;
+    for (const char* t : texts) items.emplace_back(t);
+    return Value(std::move(items));
+  };
+  const struct {
+    std::string text;
+    Value value;
+  } cases[] = {
+      {"<array><string>&lt;&gt;&amp;&quot;&apos;</string></array>", strings({"<>&\"'"})},
+      {"<array><string>&#65;&#x42;&#xe9;&#x1F600;&#8364;</string></array>",
+       strings({"AB\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC"})},
+      // An unknown entity or a broken reference stays as it stands; a reference to zero
+      // ends its text (up to the next comment or element).
+      {"<array><string>&foo; &#x; &#12a; &#X41; &amp</string></array>", strings({"&foo; &#x; &#12a; &#X41; &amp"})},
+      {"<array><string>a&#0;b<!--c-->c</string></array>", strings({"ac"})},
+      {"<array><string><![CDATA[<a>&amp;]]>!</string></array>", strings({"<a>&amp;!"})},
+      {"<array><string>a<!--x-->b</string></array>", strings({"ab"})},
+      {"<array><string>a\r\nb\rc<![CDATA[\r\n\r]]></string></array>", strings({"a\nb\nc\n\n"})},
+      // Blanks count only where they are the element's one child.
+      {"<array><string> \t</string><string> <!--c--></string><string><!--c--> </string>"
+       "<string><![CDATA[]]> </string><string>a<x/> </string></array>",
+       strings({" \t", "", " ", "", "a"})},
+      {"<array><string>a<b>x<c/></b>c</string><true>no<x/></true></array>",
+       Value(ValueVector{Value("ac"), Value(true)})},
+      {"<!DOCTYPE plist [<!ENTITY e \"x>\"><!-- ]> --><![IGNORE[ ]> ]]>]><plist><array><string>&e;</string></array></plist>",
+       strings({"&e;"})},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><?pi x?><array><?pi?><true/></array>",
+       Value(ValueVector{Value(true)})},
+      {"<plist version=\"1.0\"><dict a='1'><key b=\"x\">k</key>\n<!-- c -->\t<integer c = '2' >3</integer></dict></plist>",
+       Value(ValueMap{{"k", Value(3)}})},
+      // What follows the root is only checked as XML; a zero byte ends the text.
+      {"<array/>text<other a='1'/><!-- c -->", Value(ValueVector{})},
+      {std::string("<array/>\0<broken", 16), Value(ValueVector{})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool ok = false;
+    std::string error;
+    const Value v = PropertyList::parse(c.text, &ok, &error);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(v, c.value);
+  }
+}
+
+TEST_F(PlatformPlist, RefusesWhatIsNotWellFormedXml) {
+  std::string deepLeaf = "<array><string>";
+  for (int i = 0; i < 100000; ++i) deepLeaf += "<x>";
+  const std::string cases[] = {
+      "<array><string>a</array>",                // mismatched closing tag
+      "<array><string>a < b</string></array>",  // '<' in a text
+      "<array><1/></array>",                     // bad name
+      "<array a=1/>",
+      "<array a='1/>",
+      "<array a='1'b='2'/>",
+      "<array a/>",
+      "<array / >",
+      "<array><!-- x</array>",
+      "<array><!- x --></array>",
+      "<array><![CDATA[x</array>",
+      "<array><![CDAT[x]]></array>",
+      "<array><!DOCTYPE x></array>",
+      "<!DOCTYPE x [<!ENTITY e 'v'>",
+      "<!DOCTYPE x <y>><array/>",
+      "<?1?><array/>",
+      "<?xml version='1.0'><array/>",
+      "<array/></array>",
+      "<array/><array>",
+      "</array>",
+      "<array></array >x<",
+      std::string("<array>\0</array>", 16),
+      "<!-- only a comment -->",
+      "<array><integer>x</integer></array><",  // refused as XML before the bad number
+      deepLeaf,
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    bool ok = true;
+    std::string error;
+    const Value v = PropertyList::parse(text, &ok, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(error.rfind("not well-formed XML (", 0), 0u) << error;
+    EXPECT_NE(error.find(" at offset "), std::string::npos) << error;
+  }
+}
+
+// A well-formed document whose values break the rules: the first fault, by the rules' order.
+TEST_F(PlatformPlist, TellsTheFaultInTheValues) {
+  std::string deep;
+  for (int i = 0; i < PropertyList::kMaxDepth + 1; ++i) deep += "<array>";
+  for (int i = 0; i < PropertyList::kMaxDepth + 1; ++i) deep += "</array>";
+  std::string deepLeaf = "<array><string>";
+  for (int i = 0; i < 100000; ++i) deepLeaf += "<x>";
+  for (int i = 0; i < 100000; ++i) deepLeaf += "</x>";
+  deepLeaf += "</string></array>";
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"<plist><dict><key>a</key><integer> </integer></dict></plist>", "empty <integer>"},
+      {"<array><integer>1 2</integer></array>", "bad <integer> \"1 2\""},
+      {"<array><real/></array>", "empty <real>"},
+      {"<array><real> 1.5x\n</real></array>", "bad <real> \"1.5x\""},
+      {"<dict><string/></dict>", "<string> where a <key> was expected"},
+      {"<dict><key>k</key><!-- none --></dict>", "key \"k\" has no value"},
+      {"<array><true/><blob><integer>x</integer></blob></array>", "unknown element <blob>"},
+      {"<array><integer>x</integer><integer>y</integer></array>", "bad <integer> \"x\""},
+      {"<plist><array><integer>x</integer></array><array/></plist>", "<plist> must hold exactly one element, it holds 2"},
+      {"<plist>text<!-- c --></plist>", "<plist> must hold exactly one element, it holds 0"},
+      {"<plist><string>x</string></plist>", "root <string> is neither <dict> nor <array>"},
+      {"<integer>1</integer>", "root <integer> is neither <dict> nor <array>"},
+      {deep, "nesting deeper than the limit"},
+      {deepLeaf.substr(0, deepLeaf.size() - 8) + "<x/></array>", "unknown element <x>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    bool ok = true;
+    std::string error;
+    const Value v = PropertyList::parse(c.text, &ok, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(error, c.error);
+  }
+  bool ok = false;
+  EXPECT_EQ(PropertyList::parse(deepLeaf, &ok), Value(ValueVector{Value("")}));  // a leaf's elements are not read
+  EXPECT_TRUE(ok);
+}
+
 TEST_F(PlatformPlist, MissingOrCorruptFileGivesEmptyResultAndKeepsTheFile) {
   bool ok = true;
   EXPECT_TRUE(files()->getValueMapFromFile("absent.plist", &ok).empty());
