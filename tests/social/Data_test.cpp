@@ -15,6 +15,7 @@
 #include "social/data/Data.h"
 #include "social/data/PathBuilder.h"
 #include "social/utils/FileUtils.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -166,7 +167,6 @@ TEST_F(DataTest, PathOnlyConstructorReadsTheFile) {
 }
 
 TEST_F(DataTest, SaveLeavesNoTemporaryFileBehind) {
-  dir.write("settings.plist.tmp", "left by an interrupted save");
   Store store = open();
   store->set("a", 1);
   ASSERT_TRUE(store->save());
@@ -179,11 +179,15 @@ TEST_F(DataTest, FailedSaveKeepsThePreviousSnapshotAndTheMemory) {
   store->set("__fishes__", 5);
   ASSERT_TRUE(store->save());
   const std::string saved = dir.read("settings.plist");
-  // The temporary name is taken by a folder: the write cannot complete.
-  ASSERT_TRUE(engine::FileUtils::getInstance()->createDirectory(dir.file("settings.plist.tmp")));
-  store->set("__fishes__", 4);
-  EXPECT_FALSE(store->save());
+  {
+    // The folder takes no new file: the write cannot complete.
+    testsupport::ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.why();
+    store->set("__fishes__", 4);
+    EXPECT_FALSE(store->save());
+  }
   EXPECT_EQ(dir.read("settings.plist"), saved);
+  EXPECT_EQ(files(), std::vector<std::string>{"settings.plist"});
   EXPECT_EQ(store->getInt("__fishes__"), 4);
   // A folder that does not exist.
   EXPECT_FALSE(store->save(dir.file("missing/settings.plist")));

@@ -100,15 +100,9 @@ bool Data::save(const std::string& path) {
     engine::log("Data: not saving over the unreadable file %s", path.c_str());
     return false;
   }
-  engine::FileUtils* files = engine::FileUtils::getInstance();
-  const std::string temporary = path + ".tmp";
-  // Written straight from the root: no copy of the map first.
-  if (!files->writeStringToFile(engine::PropertyList::write(_root), temporary)) return false;
-  if (!files->renameFile(temporary, path)) {
-    files->removeFile(temporary);
-    return false;
-  }
-  return true;
+  // Written straight from the root, with no copy of the map first. The engine's write is
+  // atomic already (a temporary beside the file, flushed, then renamed over it).
+  return engine::FileUtils::getInstance()->writeStringToFile(engine::PropertyList::write(_root), path);
 }
 
 int Data::getInt(const std::string& keyPath) const { return ValueGetter::getInt(_root, keyPath); }

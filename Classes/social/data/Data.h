@@ -5,9 +5,9 @@
 //
 // Files: a file that exists but cannot be read as a property-list dictionary is moved aside
 // (to "<path>.unreadable", or "<path>.unreadable.N" when that name is taken) and logged
-// before the store starts empty, so a later save never destroys it. save() writes
-// "<path>.tmp" in the same folder and renames it over the file, so an interrupted save
-// leaves the previous snapshot in place.
+// before the store starts empty, so a later save never destroys it. save() writes a
+// temporary file in the same folder, flushes it and renames it over the file, so an
+// interrupted save leaves the previous snapshot in place.
 //
 // Owned by the caller (created with new, reference count 1); main thread only.
 
