@@ -42,8 +42,6 @@ constexpr CharTable kChars;
 
 inline bool is(char c, unsigned char kind) { return (kChars.at[static_cast<unsigned char>(c)] & kind) != 0; }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 template <size_t N>
 bool named(const char* name, size_t size, const char (&literal)[N]) {
   return size == N - 1 && std::memcmp(name, literal, N - 1) == 0;
@@ -603,10 +601,10 @@ class Reader {
   // first character.
   size_t trimmedNumber() {
     size_t end = _textBuffer.size();
-    while (end > 0 && blank(_textBuffer[end - 1])) --end;
+    while (end > 0 && is(_textBuffer[end - 1], kSpace)) --end;
     _textBuffer.resize(end);
     size_t begin = 0;
-    while (begin < end && blank(_textBuffer[begin])) ++begin;
+    while (begin < end && is(_textBuffer[begin], kSpace)) ++begin;
     return begin;
   }
 
