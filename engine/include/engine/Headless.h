@@ -96,6 +96,8 @@ class Headless {
   // Message boxes shown since start ("title: message").
   static const std::vector<std::string>& messageBoxes();
   static void recordMessageBox(const std::string& line);
+  // Empties the record (a reader that has taken what it needs keeps it from growing).
+  static void clearMessageBoxes();
 };
 
 }  // namespace engine
