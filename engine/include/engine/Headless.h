@@ -93,10 +93,10 @@ class Headless {
 
   static void setFrameObserver(const FrameObserver& observer);
 
-  // Message boxes shown since start ("title: message").
+  // Message boxes shown since start or the last clearMessageBoxes() ("title: message").
   static const std::vector<std::string>& messageBoxes();
   static void recordMessageBox(const std::string& line);
-  // Empties the record (a reader that has taken what it needs keeps it from growing).
+  // A reader that has taken what it needs empties the record, which would grow all session long.
   static void clearMessageBoxes();
 };
 
