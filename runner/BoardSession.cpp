@@ -151,7 +151,8 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
   auto now = [] { return engine::Director::getInstance()->getTotalTime(); };
   const double end = start + maxSeconds - Headless::frameInterval() / 2;
   bool popup = false;
-  while (now() < end && !popup) {
+  // An ended application (or a stopped run) steps no more frames: its time stands still.
+  while (now() < end && !popup && !Headless::hasEnded()) {
     const int mover = g->CurrentPlayer;
     int played = 0;
     if (!g->isGameEnded() && mover == g->MyPlayer && g->isTouchEnabled()) {
@@ -190,7 +191,7 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
                " moves of yours, " + std::to_string(r.computerMoves) + " of the computer, " + std::to_string(r.lines) +
                " line(s), " + seconds + ")");
     showBoard(trace, *g, "at the end");
-  } else {
+  } else if (!Headless::hasEnded()) {
     trace.note("the game did not end within " + std::to_string(static_cast<long>(maxSeconds)) + " s");
   }
   if (result) *result = r;

@@ -24,8 +24,9 @@ std::vector<std::string> onlineEvents() {
     detail::ensureService(&why);
   }
   detail::pace();
-  std::vector<std::string> lines;
-  lines.swap(st.news);
+  std::vector<std::string> lines = detail::watchService();
+  for (std::string& line : st.news) lines.push_back(std::move(line));
+  st.news.clear();
   for (std::string& line : detail::gameLines()) lines.push_back(std::move(line));
   return lines;
 }

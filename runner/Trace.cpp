@@ -137,11 +137,11 @@ void Trace::diffLabels(const Labels& now, Labels& before, const std::string& kin
   before = now;
 }
 
+// The engine's record is emptied once read: in a session of hours it would grow with every sound.
 void Trace::reportSounds() {
-  const auto& effects = engine::AudioEngine::getInstance()->playedEffects();
-  if (effects.size() < _sounds) _sounds = 0;
-  for (; _sounds < effects.size(); ++_sounds) {
-    const std::string& file = effects[_sounds].file;
+  engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+  for (const engine::PlayedEffect& effect : audio->playedEffects()) {
+    const std::string& file = effect.file;
     if (_showSounds) print("sound " + file);
     auto it = _soundCounts.begin();
     while (it != _soundCounts.end() && it->first != file) ++it;
@@ -151,6 +151,7 @@ void Trace::reportSounds() {
       ++it->second;
     }
   }
+  audio->clearRecord();
 }
 
 void Trace::onFrame(unsigned int frame, double time) {
@@ -195,9 +196,8 @@ void Trace::onFrame(unsigned int frame, double time) {
 
   reportSounds();
 
-  const auto& boxes = engine::Headless::messageBoxes();
-  if (boxes.size() < _boxes) _boxes = 0;
-  for (; _boxes < boxes.size(); ++_boxes) print("message box " + quote(boxes[_boxes]));
+  for (const std::string& box : engine::Headless::messageBoxes()) print("message box " + quote(box));
+  engine::Headless::clearMessageBoxes();
 
   for (const Events& events : _events) {
     for (const std::string& line : events()) print(line);

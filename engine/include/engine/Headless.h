@@ -23,7 +23,7 @@ struct HeadlessOptions {
   float windowWidth = 768.0f;
   float windowHeight = 1024.0f;
   // The writable folder (created when missing) and the resource folder (the first search
-  // path); empty keeps FileUtils' own.
+  // path), a relative one taken from the current folder; empty keeps FileUtils' own.
   std::string writablePath;
   std::string resourcePath;
   uint32_t seed = 1;
@@ -93,9 +93,11 @@ class Headless {
 
   static void setFrameObserver(const FrameObserver& observer);
 
-  // Message boxes shown since start ("title: message").
+  // Message boxes shown since start or the last clearMessageBoxes() ("title: message").
   static const std::vector<std::string>& messageBoxes();
   static void recordMessageBox(const std::string& line);
+  // A reader that has taken what it needs empties the record, which would grow all session long.
+  static void clearMessageBoxes();
 };
 
 }  // namespace engine
