@@ -400,12 +400,27 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename, bool*
   return std::move(root.asValueVector());
 }
 
+namespace {
+
+// The document of root, or false (logged, nothing written) when the form cannot hold it.
+bool propertyListText(const Value& root, const std::string& fullPath, std::string& text) {
+  bool ok = false;
+  std::string fault;
+  text = PropertyList::write(root, &ok, &fault);
+  if (!ok) log("FileUtils: not writing %s: a property list cannot hold %s", fullPath.c_str(), fault.c_str());
+  return ok;
+}
+
+}  // namespace
+
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
-  return writeStringToFile(PropertyList::write(Value(dict)), fullPath);
+  std::string text;
+  return propertyListText(Value(dict), fullPath, text) && writeStringToFile(text, fullPath);
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) {
-  return writeStringToFile(PropertyList::write(Value(array)), fullPath);
+  std::string text;
+  return propertyListText(Value(array), fullPath, text) && writeStringToFile(text, fullPath);
 }
 
 }  // namespace engine

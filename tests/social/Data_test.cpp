@@ -1,6 +1,7 @@
 // The value store: load, save, reload in a fresh instance, unreadable files kept aside.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "social/data/Data.h"
 #include "social/data/PathBuilder.h"
 #include "social/utils/FileUtils.h"
+#include "social/utils/JsonUtils.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
 
@@ -123,6 +125,75 @@ TEST_F(DataTest, EveryKindSurvivesSaveAndReloadInAFreshInstance) {
   }
   expected["__profiles__"] = Map({{"1001", reloaded->get("__profiles__/1001")}});
   EXPECT_EQ(onDisk("facebook.plist"), Value(expected));
+}
+
+// Values from outside (the JSON of a friend's request or of a graph answer) that the file could
+// not carry: a zero byte, which would cut a text and merge two keys after a save and a load, and
+// nesting past what the reader takes back, which would cost the whole file at the next start.
+// Each is refused where it enters, logged, and the store and its file stay as they were; what
+// the file can carry is stored and reads back whole.
+TEST_F(DataTest, WhatTheFileCannotCarryIsRefusedAndNothingIsCutOrMerged) {
+  const auto json = [](const std::string& text) {
+    bool ok = false;
+    Value v = social::utils::JsonUtils::parse(text, &ok);
+    EXPECT_TRUE(ok) << text;
+    return v;
+  };
+  const auto arrays = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  // The deepest value under a key of the root that a reload reads back.
+  const int deepest = engine::PropertyList::kMaxDepth - 1;
+  const std::string zero(1, '\0');
+  const struct Case {
+    const char* name;
+    std::string keyPath;
+    std::function<void(Data&, const std::string&)> set;
+    bool refused;
+  } cases[] = {
+      {"a text and a key", "req", [&](Data& d, const std::string& k) { d.set(k, json(R"({"na\u0000me":"x\u0000y"})")); }, true},
+      {"keys that differ after it", "req",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"a\u0000b":1,"a\u0000c":2})")); }, true},
+      {"deep inside", "req", [&](Data& d, const std::string& k) { d.set(k, json(R"({"l":[1,{"k":"v\u0000"}]})")); }, true},
+      {"an id in the key path", "__profiles__/1002" + zero + "x",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"name":"Mallory"})")); }, true},
+      {"a typed text", "name", [&](Data& d, const std::string& k) { d.set(k, "x" + zero + "y"); }, true},
+      {"a typed number under such a key", "n" + zero + "x", [](Data& d, const std::string& k) { d.set(k, 5); }, true},
+      {"nesting past the file's limit", "deep",
+       [&](Data& d, const std::string& k) { d.set(k, json(arrays(deepest + 1))); }, true},
+      {"nesting the file takes", "deep", [&](Data& d, const std::string& k) { d.set(k, json(arrays(deepest))); }, false},
+      {"every other control byte", "req",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"k\u0001\r":"\u001f\r\n\t \u00e9"})")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir fresh{"social-data-zero"};
+    engine::FileUtils::getInstance()->setWritablePath(fresh.slashed());
+    engine::Log::clear();
+    Store store = open();
+    store->set("__profiles__/1002/name", "Ben Okri");
+    store->set("req", "earlier");
+    store->set("name", "Ann");
+    ASSERT_TRUE(store->save());
+    const Value before = store->get("__profiles__");
+
+    c.set(*store, c.keyPath);
+    const Value stored = store->get(c.keyPath);
+    EXPECT_EQ(engine::Log::contains("Data: refused the value for"), c.refused);
+    ASSERT_TRUE(store->save());
+    Store reloaded = open();
+    for (const char* key : {"__profiles__", "req", "name", "deep", "n"}) {
+      EXPECT_EQ(reloaded->get(key), store->get(key)) << key << " reads back otherwise than it was stored";
+    }
+    EXPECT_EQ(reloaded->get("__profiles__"), before);
+    if (c.refused) {
+      EXPECT_EQ(reloaded->get("req"), S("earlier"));
+      EXPECT_EQ(reloaded->get("name"), S("Ann"));
+      EXPECT_TRUE(reloaded->get("deep").isNull());
+      EXPECT_TRUE(reloaded->get("n").isNull());
+    } else {
+      EXPECT_FALSE(stored.isNull());
+      EXPECT_EQ(reloaded->get(c.keyPath), stored);
+    }
+  }
 }
 
 TEST_F(DataTest, ClearReachesTheFileOnlyWithSave) {
