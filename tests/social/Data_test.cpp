@@ -1,8 +1,14 @@
 // The value store: load, save, reload in a fresh instance, unreadable files kept aside.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +200,90 @@ TEST_F(DataTest, WhatTheFileCannotCarryIsRefusedAndNothingIsCutOrMerged) {
       EXPECT_EQ(reloaded->get(c.keyPath), stored);
     }
   }
+}
+
+// Saves killed by SIGKILL at random moments (seeded), each in a child process that is a new
+// start on the file: every start removes what the killed one before it left, so at most the
+// last one's temporary is ever there, and the file always holds one whole snapshot, never
+// older than the one seen before. A last start leaves no temporary at all.
+TEST_F(DataTest, SavesKilledAtRandomMomentsLeaveAWholeSnapshotAndNoTemporary) {
+  constexpr int kKills = 40;
+  constexpr unsigned kSeed = 21;
+  SCOPED_TRACE(kSeed);
+  std::mt19937 random(kSeed);
+  // Snapshot n: "n" and a text whose length and letter follow from n.
+  const auto pad = [](int n) { return std::string(2000 + (n * 7919) % 60000, static_cast<char>('a' + n % 26)); };
+  const auto temporaries = [this] {
+    int count = 0;
+    for (const std::string& name : files()) count += name.find(".tmp-") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  const auto checkSnapshot = [&](int& last) {
+    const Value root = onDisk();
+    ASSERT_EQ(root.getType(), Value::Type::MAP) << "the file is no whole snapshot";
+    const int n = root.asValueMap().at("n").asInt();
+    EXPECT_GE(n, last);
+    EXPECT_TRUE(root.asValueMap().at("pad").asString() == pad(n)) << "snapshot " << n << " is not whole";
+    last = n;
+  };
+  int last = 0;
+  int left = 0;  // temporaries found after the kills, over the whole run
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE(k);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(saved[0]);
+      Data* store = new Data(engine::ValueMap(), path());
+      for (int n = store->getInt("n") + 1;; ++n) {
+        store->set("n", n);
+        store->set("pad", pad(n));
+        if (!store->save()) ::_exit(3);
+        const char byte = 1;
+        if (::write(saved[1], &byte, 1) != 1) ::_exit(4);
+      }
+    }
+    ::close(saved[1]);
+    // A random number of finished saves; then, for half the kills, until the next save has made
+    // its temporary; then a random spin.
+    const int saves = std::uniform_int_distribution<int>(1, 3)(random);
+    const bool inside = std::bernoulli_distribution(0.5)(random);
+    bool ran = true;
+    for (int i = 0; i < saves && ran; ++i) {
+      char byte;
+      ran = ::read(saved[0], &byte, 1) == 1;
+    }
+    const std::string mark = ".tmp-" + std::to_string(child) + "-";
+    const auto begun = std::chrono::steady_clock::now();
+    while (ran && inside && std::chrono::steady_clock::now() - begun < std::chrono::seconds(30)) {
+      bool made = false;
+      for (const std::string& name : files()) made = made || name.find(mark) != std::string::npos;
+      if (made) break;
+    }
+    volatile unsigned spin = 0;
+    for (unsigned i = std::uniform_int_distribution<unsigned>(0, inside ? 20000 : 200000)(random); i > 0; --i) {
+      spin = spin + 1;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(saved[0]);
+    ASSERT_TRUE(ran) << "the child ended before its saves";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    const int found = temporaries();
+    EXPECT_LE(found, 1) << "temporaries of earlier kills are still there";
+    left += found;
+    checkSnapshot(last);
+  }
+  EXPECT_GT(left, 0) << "no kill landed inside a save; the run shows nothing";
+  EXPECT_GT(last, kKills);
+
+  Store store = open();
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(store->getInt("n"), last);
+  EXPECT_TRUE(store->getString("pad") == pad(last));
 }
 
 TEST_F(DataTest, ClearReachesTheFileOnlyWithSave) {

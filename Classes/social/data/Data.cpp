@@ -44,6 +44,8 @@ Data::~Data() = default;
 void Data::load() {
   if (_path.empty()) return;
   engine::FileUtils* files = engine::FileUtils::getInstance();
+  // What a save killed before its rename left beside the file; the file is whole either way.
+  files->removeStaleTemporaries(_path);
   if (!files->isFileExist(_path)) return;
   if (readFile()) return;
   const std::string aside = keepAside();

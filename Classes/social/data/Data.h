@@ -7,7 +7,8 @@
 // (to "<path>.unreadable", or "<path>.unreadable.N" when that name is taken) and logged
 // before the store starts empty, so a later save never destroys it. save() writes a
 // temporary file in the same folder, flushes it and renames it over the file, so an
-// interrupted save leaves the previous snapshot in place.
+// interrupted save leaves the previous snapshot in place; the temporary that a killed save
+// left is removed when a store starts on the file again.
 //
 // Values: the store holds only what its file can carry and read back. A value holding a key or
 // text with a zero byte, or nested deeper than the file form allows, is refused by set() with a
