@@ -235,6 +235,32 @@ TEST_F(OnlineExitTest, APlayerWhoLeavesDuringPlayEndsTheGameAndNobodyUnderTheNam
   second.stop();
 }
 
+// A move its sender made before it learnt of a leave is applied after the end as well, as it was
+// on the sender's own board, so the boards agree whichever came first.
+TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSendersBoard) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 3;
+  BoardType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+  room = strRoomId;
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  ASSERT_GE(alicePlays({45}), 0);
+  ASSERT_EQ(g->currentSeat, 2);
+  carol.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Carol left the table."); }));
+  bobSays("c2n3s45t1");
+  ASSERT_TRUE(until([&] { return g->cellOccupied[45]; }));
+  EXPECT_EQ(g->currentSeat, 3);
+  EXPECT_EQ(g->gameResult, PlayWithMultiPlayer::kResultSeatLeft);
+  EXPECT_EQ(online::tableOutcome(*g), online::kSeatGone + 3);
+  carol.stop();
+}
+
 // Before play a joiner's leave frees its seat and the table waits on; the leader's leave breaks
 // the table up for those who joined it.
 TEST_F(OnlineExitTest, BeforePlayAJoinersLeaveFreesItsSeatAndTheLeadersBreaksTheTableUp) {
