@@ -76,13 +76,21 @@ struct Random {
   }
 };
 
-// A 24-character key whose std::hash is `target`.
-inline std::string keyWithHash(uint64_t target, Random& random) {
+// A 24-character key whose std::hash is `target`; with `anyBytes` the last 8 may be any byte
+// (no search: a key for inserts, made a hundred thousand times in a few milliseconds).
+inline std::string keyWithHash(uint64_t target, Random& random, bool anyBytes) {
   const uint64_t inv = inverseOfMul();
   // The state after the three blocks, from the finishing steps run backwards.
   const uint64_t state = shiftMix(shiftMix(target) * inv);
   const bool* plain = alphabet().plain;
   char key[kLength];
+  if (anyBytes) {
+    random.letters(key, 16);
+    const uint64_t h2 = step(step(kSeed ^ (kLength * kMul), load(key)), load(key + 8));
+    const uint64_t last = shiftMix((state * inv ^ h2) * inv) * inv;
+    std::memcpy(key + 16, &last, 8);
+    return std::string(key, kLength);
+  }
   for (;;) {
     random.letters(key, 16);
     const uint64_t h1 = step(kSeed ^ (kLength * kMul), load(key));
@@ -123,8 +131,9 @@ inline const char* kindName(KeyKind kind) {
   return "";
 }
 
-// `count` distinct keys of 24 characters of the given kind.
-inline std::vector<std::string> craftedKeys(KeyKind kind, size_t count, uint64_t seed = 21) {
+// `count` distinct keys of 24 characters of the given kind: plain characters only, or (for
+// inserts) with their last 8 bytes any byte.
+inline std::vector<std::string> craftedKeys(KeyKind kind, size_t count, bool anyBytes = false, uint64_t seed = 21) {
   crafted_detail::Random random{seed * 0x100000001b3 + static_cast<uint64_t>(kind)};
   std::vector<std::string> keys;
   keys.reserve(count);
@@ -139,7 +148,7 @@ inline std::vector<std::string> craftedKeys(KeyKind kind, size_t count, uint64_t
       const uint64_t target = kind == KeyKind::kSameHash
                                   ? sameHash
                                   : (random.next() << 32) | (static_cast<uint64_t>(i) << 15) | 0x2a5a;
-      keys.push_back(crafted_detail::keyWithHash(target, random));
+      keys.push_back(crafted_detail::keyWithHash(target, random, anyBytes));
     }
   }
   return keys;
