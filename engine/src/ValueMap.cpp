@@ -314,9 +314,14 @@ ValueMap::size_type ValueMap::indexMember(size_type at, size_type& probed) {
 
 void ValueMap::unindex(size_type at) noexcept {
   const size_t mask = _index[0].pos - 1;
+  size_t slot = hashOf(_members[at].first) & mask;
+  while (_index[1 + slot].pos != at + 1) slot = (slot + 1) & mask;
+  freeSlot(slot);
+}
+
+void ValueMap::freeSlot(size_t hole) noexcept {
+  const size_t mask = _index[0].pos - 1;
   Slot* slots = _index + 1;
-  size_t hole = hashOf(_members[at].first) & mask;
-  while (slots[hole].pos != at + 1) hole = (hole + 1) & mask;
   // The slot is closed by shifting the rest of its probe run back.
   for (size_t next = (hole + 1) & mask; slots[next].pos != 0; next = (next + 1) & mask) {
     const size_t home = slots[next].hash & mask;
@@ -356,10 +361,25 @@ ValueMap::size_type ValueMap::closeHoles(size_type follow) {
 }
 
 ValueMap::size_type ValueMap::erase(std::string_view key) {
-  const size_type at = position(key);
-  if (at == npos) return 0;
-  erase(iterAt(at));
-  return 1;
+  if (_index == nullptr) {
+    const size_type at = position(key);
+    if (at == npos) return 0;
+    _members.erase(_members.begin() + static_cast<difference_type>(at));
+    return 1;
+  }
+  // One probe finds both the member and its slot.
+  const uint32_t hash = hashOf(key);
+  const size_t mask = _index[0].pos - 1;
+  const Slot* slots = _index + 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots[i].pos == 0) return 0;
+    if (slots[i].hash == hash && sameKey(_members[slots[i].pos - 1].first, key)) {
+      const size_type at = slots[i].pos - 1;
+      freeSlot(i);
+      leaveHole(at);
+      return 1;
+    }
+  }
 }
 
 ValueMap::iterator ValueMap::erase(const_iterator position) {
@@ -370,6 +390,10 @@ ValueMap::iterator ValueMap::erase(const_iterator position) {
     return iterAt(at);
   }
   unindex(at);
+  return iterAt(leaveHole(at));
+}
+
+ValueMap::size_type ValueMap::leaveHole(size_type at) {
   // The erased member joins the runs of holes on either side of it.
   size_type first = at;
   size_type last = at;
@@ -380,7 +404,7 @@ ValueMap::iterator ValueMap::erase(const_iterator position) {
     // A run at the end goes, so that the block always ends with a member.
     holeCount -= static_cast<uint32_t>(last - first);
     _members.erase(_members.begin() + static_cast<difference_type>(first), _members.end());
-    return end();
+    return _members.size();
   }
   const size_type run = last - first + 1;
   markHole(_members[at], run);
@@ -388,8 +412,8 @@ ValueMap::iterator ValueMap::erase(const_iterator position) {
   markHole(_members[last], run);
   ++holeCount;
   // Closed up once holes outnumber members: each erase pays for at most two moves.
-  if (holeCount > _members.size() - holeCount) return iterAt(closeHoles(last + 1));
-  return iterAt(last + 1);
+  if (holeCount > _members.size() - holeCount) return closeHoles(last + 1);
+  return last + 1;
 }
 
 bool ValueMap::operator==(const ValueMap& other) const {

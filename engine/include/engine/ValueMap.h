@@ -6,7 +6,8 @@
 //
 // Keys often come from outside (JSON answers, other players' request data), so the index hashes
 // them with SipHash under a key drawn at random once per process: nobody can pick keys that
-// share a slot without it. An erase from a map with an index leaves a hole in the block, which
+// share a slot without it. Half the slots stay free, and an insert that still had to look at
+// more than 128 slots widens the index (up to 16 slots a member). An erase from a map with an index leaves a hole in the block, which
 // iteration steps over; the block is closed up once holes outnumber members, so erasing every
 // member one by one costs linear time in all.
 //
@@ -141,8 +142,12 @@ class ValueMap {
   size_type indexMember(size_type at, size_type& probed);
   // After an insert that probed far: a larger index, within a bound on its size.
   void widenIndex();
-  // Takes member `at` out of the index.
+  // Takes member `at` out of the index; frees one slot of it.
   void unindex(size_type at) noexcept;
+  void freeSlot(size_t slot) noexcept;
+  // Turns member `at`, already out of the index, into a hole (or drops it with the holes
+  // before it at the block's end); returns where the member that followed it is now.
+  size_type leaveHole(size_type at);
   void dropIndex() noexcept;
 
   static constexpr size_type npos = static_cast<size_type>(-1);
