@@ -157,7 +157,7 @@ void ValueMap::swap(ValueMap& other) noexcept {
   std::swap(_index, other._index);
 }
 
-ValueMap::size_type ValueMap::position(std::string_view key) const {
+ValueMap::size_type ValueMap::position(std::string_view key, uint32_t* hashOut) const {
   if (_index == nullptr) {
     for (size_type i = 0; i < _members.size(); ++i) {
       if (sameKey(_members[i].first, key)) return i;
@@ -165,6 +165,7 @@ ValueMap::size_type ValueMap::position(std::string_view key) const {
     return npos;
   }
   const uint32_t hash = hashOf(key);
+  if (hashOut != nullptr) *hashOut = hash;
   const size_t mask = _index[0].pos - 1;
   const Slot* slots = _index + 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -192,15 +193,17 @@ Value& ValueMap::at(std::string_view key) {
 const Value& ValueMap::at(std::string_view key) const { return const_cast<ValueMap*>(this)->at(key); }
 
 Value& ValueMap::operator[](const std::string& key) {
-  const size_type at = position(key);
+  uint32_t hash = 0;
+  const size_type at = position(key, &hash);
   if (at != npos) return _members[at].second;
-  return append(std::string(key), Value())->second;
+  return append(std::string(key), Value(), _index != nullptr ? &hash : nullptr)->second;
 }
 
 Value& ValueMap::operator[](std::string&& key) {
-  const size_type at = position(key);
+  uint32_t hash = 0;
+  const size_type at = position(key, &hash);
   if (at != npos) return _members[at].second;
-  return append(std::move(key), Value())->second;
+  return append(std::move(key), Value(), _index != nullptr ? &hash : nullptr)->second;
 }
 
 std::pair<ValueMap::iterator, bool> ValueMap::insert(const value_type& member) {
@@ -208,22 +211,25 @@ std::pair<ValueMap::iterator, bool> ValueMap::insert(const value_type& member) {
 }
 
 std::pair<ValueMap::iterator, bool> ValueMap::insert(value_type&& member) {
-  const size_type at = position(member.first);
+  uint32_t hash = 0;
+  const size_type at = position(member.first, &hash);
   if (at != npos) return {iterAt(at), false};
-  return {append(std::move(member.first), std::move(member.second)), true};
+  return {append(std::move(member.first), std::move(member.second), _index != nullptr ? &hash : nullptr), true};
 }
 
-ValueMap::iterator ValueMap::append(std::string&& key, Value&& value) {
-  _members.emplace_back(std::move(key), std::move(value));
+ValueMap::iterator ValueMap::append(std::string&& key, Value&& value, const uint32_t* hash) {
   // An index, once there, stays complete (it may come early from reserve or stay after
-  // erases); a small map without one needs none. A rebuild closes up the holes, so the new
-  // member is found again as the last one.
-  if (_index != nullptr && _members.size() * 2 + 2 <= _index[0].pos) {
+  // erases); a small map without one needs none. It grows before the member comes, from its
+  // own slots.
+  if (_index != nullptr) {
+    if ((_members.size() + 1) * 2 + 2 > _index[0].pos) rebuildIndex(slotsFor(_members.size() + 1));
+    _members.emplace_back(std::move(key), std::move(value));
     size_type probed = 0;
-    indexMember(_members.size() - 1, probed);
+    indexMember(_members.size() - 1, probed, hash);
     if (probed > kMaxProbe) widenIndex();
-  } else if (_index != nullptr || _members.size() > kLinearMax) {
-    rebuildIndex();
+  } else {
+    _members.emplace_back(std::move(key), std::move(value));
+    if (_members.size() > kLinearMax) rebuildIndex();
   }
   return iterAt(_members.size() - 1);
 }
@@ -287,9 +293,25 @@ void ValueMap::newIndex(size_type count, size_type slots) {
 
 void ValueMap::rebuildIndex(size_type slots) {
   if (holes() != 0) closeHoles(_members.size());
+  if (_index == nullptr) {
+    newIndex(_members.size(), slots);
+    size_type probed = 0;
+    for (size_type i = 0; i < _members.size(); ++i) indexMember(i, probed);
+    return;
+  }
+  // The old slots carry each member's hash: no key is hashed again.
+  Slot* old = _index;
+  _index = nullptr;
   newIndex(_members.size(), slots);
-  size_type probed = 0;
-  for (size_type i = 0; i < _members.size(); ++i) indexMember(i, probed);
+  const size_t mask = _index[0].pos - 1;
+  Slot* fresh = _index + 1;
+  for (size_t i = 1; i <= old[0].pos; ++i) {
+    if (old[i].pos == 0) continue;
+    size_t at = old[i].hash & mask;
+    while (fresh[at].pos != 0) at = (at + 1) & mask;
+    fresh[at] = old[i];
+  }
+  delete[] old;
 }
 
 void ValueMap::widenIndex() {
@@ -297,9 +319,9 @@ void ValueMap::widenIndex() {
   if (slots <= kMaxSlotsPerMember * _members.size()) rebuildIndex(slots);
 }
 
-ValueMap::size_type ValueMap::indexMember(size_type at, size_type& probed) {
+ValueMap::size_type ValueMap::indexMember(size_type at, size_type& probed, const uint32_t* known) {
   const std::string& key = _members[at].first;
-  const uint32_t hash = hashOf(key);
+  const uint32_t hash = known != nullptr ? *known : hashOf(key);
   const size_t mask = _index[0].pos - 1;
   Slot* slots = _index + 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {

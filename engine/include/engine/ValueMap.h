@@ -126,9 +126,11 @@ class ValueMap {
   // the member at `follow` (or the end) is now.
   size_type closeHoles(size_type follow);
 
-  iterator append(std::string&& key, Value&& value);
-  // Position of the member with this key (with its hash, once the index exists), or npos.
-  size_type position(std::string_view key) const;
+  // With `hash`, the key's hash from the search just before (saves hashing it twice).
+  iterator append(std::string&& key, Value&& value, const uint32_t* hash = nullptr);
+  // Position of the member with this key (with its hash, once the index exists, kept in
+  // `hash` when given), or npos.
+  size_type position(std::string_view key, uint32_t* hash = nullptr) const;
   // After members [from, size) were added without a search: indexes them and repairs
   // repeated keys.
   void adopt(size_type from);
@@ -139,7 +141,7 @@ class ValueMap {
   void rebuildIndex(size_type slots = 0);
   // Enters member `at`; returns the position of an earlier member with the same key, or npos.
   // Adds the slots it looked at to `probed`.
-  size_type indexMember(size_type at, size_type& probed);
+  size_type indexMember(size_type at, size_type& probed, const uint32_t* hash = nullptr);
   // After an insert that probed far: a larger index, within a bound on its size.
   void widenIndex();
   // Takes member `at` out of the index; frees one slot of it.
