@@ -74,19 +74,18 @@ ValueMap::ValueMap(std::initializer_list<value_type> members) {
   for (const value_type& m : members) insert(m);
 }
 
-ValueMap::ValueMap(const ValueMap& other) {
-  if (other.holes() == 0) {
-    _members = other._members;
-    if (other._index != nullptr) {
-      const size_t slots = other._index[0].pos + 1;
-      _index = new Slot[slots];
-      std::memcpy(_index, other._index, slots * sizeof(Slot));
-    }
-    return;
+ValueMap::ValueMap(const ValueMap& other)
+    : _members(other.holes() == 0 ? other._members : std::vector<value_type>()) {
+  if (other.holes() != 0) {
+    // The members alone, closed up, and an index of their own.
+    _members.reserve(other.size());
+    for (const value_type& m : other) _members.push_back(m);
+    rebuildIndex();
+  } else if (other._index != nullptr) {
+    const size_t slots = other._index[0].pos + 1;
+    _index = new Slot[slots];
+    std::memcpy(_index, other._index, slots * sizeof(Slot));
   }
-  _members.reserve(other.size());
-  for (const value_type& m : other) _members.push_back(m);
-  rebuildIndex();
 }
 
 ValueMap::ValueMap(ValueMap&& other) noexcept : _members(std::move(other._members)), _index(other._index) {
