@@ -1,8 +1,12 @@
 #include "engine/ValueMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include <sodium.h>
 
 #include "engine/Value.h"
 
@@ -10,12 +14,45 @@ namespace engine {
 
 struct ValueMap::Slot {
   uint32_t pos;   // member position plus one; zero when the slot is free
-  uint32_t hash;  // low half of the key's hash
+  uint32_t hash;  // 32 bits of the key's hash
 };
 
 namespace {
 
-uint32_t hashOf(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+// An insert that looks at more slots than this widens the index (as long as the index stays
+// within kMaxSlotsPerMember): with a keyed hash and half the slots free, random keys reach it
+// about once in 10^11 inserts, so it is there for whatever slips past the key.
+constexpr size_t kMaxProbe = 128;
+constexpr size_t kMaxSlotsPerMember = 16;
+
+// SipHash-2-4 (libsodium's short-input hash) under a key drawn once per process.
+struct HashKey {
+  unsigned char bytes[crypto_shorthash_KEYBYTES];
+  HashKey() {
+    if (sodium_init() >= 0) {
+      crypto_shorthash_keygen(bytes);
+    } else {
+      // No usable source in libsodium: the C++ library's own.
+      std::random_device source;
+      for (unsigned char& b : bytes) b = static_cast<unsigned char>(source());
+    }
+  }
+};
+
+const unsigned char* hashKey() {
+  static const HashKey key;
+  return key.bytes;
+}
+
+uint32_t hashOf(std::string_view key) {
+  static const unsigned char none = 0;
+  unsigned char out[crypto_shorthash_BYTES];
+  const auto* bytes = key.empty() ? &none : reinterpret_cast<const unsigned char*>(key.data());
+  crypto_shorthash(out, bytes, key.size(), hashKey());
+  uint32_t hash;
+  std::memcpy(&hash, out, sizeof hash);
+  return hash;
+}
 
 bool sameKey(const std::string& a, std::string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
@@ -37,8 +74,14 @@ ValueMap::ValueMap(std::initializer_list<value_type> members) {
   for (const value_type& m : members) insert(m);
 }
 
-ValueMap::ValueMap(const ValueMap& other) : _members(other._members) {
-  if (other._index != nullptr) {
+ValueMap::ValueMap(const ValueMap& other)
+    : _members(other.holes() == 0 ? other._members : std::vector<value_type>()) {
+  if (other.holes() != 0) {
+    // The members alone, closed up, and an index of their own.
+    _members.reserve(other.size());
+    for (const value_type& m : other) _members.push_back(m);
+    rebuildIndex();
+  } else if (other._index != nullptr) {
     const size_t slots = other._index[0].pos + 1;
     _index = new Slot[slots];
     std::memcpy(_index, other._index, slots * sizeof(Slot));
@@ -69,13 +112,32 @@ ValueMap& ValueMap::operator=(ValueMap&& other) noexcept {
   return *this;
 }
 
-ValueMap::iterator ValueMap::begin() noexcept { return _members.data(); }
-ValueMap::iterator ValueMap::end() noexcept { return _members.data() + _members.size(); }
-ValueMap::const_iterator ValueMap::begin() const noexcept { return _members.data(); }
-ValueMap::const_iterator ValueMap::end() const noexcept { return _members.data() + _members.size(); }
+ValueMap::iterator ValueMap::iterAt(size_type position) noexcept {
+  value_type* block = _members.data();
+  return iterator(block + position, block + _members.size());
+}
 
-bool ValueMap::empty() const noexcept { return _members.empty(); }
-ValueMap::size_type ValueMap::size() const noexcept { return _members.size(); }
+ValueMap::const_iterator ValueMap::iterAt(size_type position) const noexcept {
+  const value_type* block = _members.data();
+  return const_iterator(block + position, block + _members.size());
+}
+
+ValueMap::iterator ValueMap::begin() noexcept {
+  return iterAt(!_members.empty() && isHole(_members[0]) ? runOf(_members[0]) : 0);
+}
+
+ValueMap::iterator ValueMap::end() noexcept { return iterAt(_members.size()); }
+
+ValueMap::const_iterator ValueMap::begin() const noexcept {
+  return iterAt(!_members.empty() && isHole(_members[0]) ? runOf(_members[0]) : 0);
+}
+
+ValueMap::const_iterator ValueMap::end() const noexcept { return iterAt(_members.size()); }
+
+ValueMap::size_type ValueMap::holes() const noexcept { return _index != nullptr ? _index[0].hash : 0; }
+
+bool ValueMap::empty() const noexcept { return size() == 0; }
+ValueMap::size_type ValueMap::size() const noexcept { return _members.size() - holes(); }
 
 void ValueMap::clear() noexcept {
   dropIndex();
@@ -85,8 +147,7 @@ void ValueMap::clear() noexcept {
 void ValueMap::reserve(size_type count) {
   _members.reserve(count);
   if (count > kLinearMax && (_index == nullptr || _index[0].pos < slotsFor(count))) {
-    newIndex(count);
-    for (size_type i = 0; i < _members.size(); ++i) indexMember(i);
+    rebuildIndex(slotsFor(count));
   }
 }
 
@@ -95,7 +156,7 @@ void ValueMap::swap(ValueMap& other) noexcept {
   std::swap(_index, other._index);
 }
 
-ValueMap::size_type ValueMap::position(std::string_view key) const {
+ValueMap::size_type ValueMap::position(std::string_view key, uint32_t* hashOut) const {
   if (_index == nullptr) {
     for (size_type i = 0; i < _members.size(); ++i) {
       if (sameKey(_members[i].first, key)) return i;
@@ -103,6 +164,7 @@ ValueMap::size_type ValueMap::position(std::string_view key) const {
     return npos;
   }
   const uint32_t hash = hashOf(key);
+  if (hashOut != nullptr) *hashOut = hash;
   const size_t mask = _index[0].pos - 1;
   const Slot* slots = _index + 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -113,12 +175,12 @@ ValueMap::size_type ValueMap::position(std::string_view key) const {
 
 ValueMap::iterator ValueMap::find(std::string_view key) {
   const size_type at = position(key);
-  return at == npos ? end() : begin() + at;
+  return at == npos ? end() : iterAt(at);
 }
 
 ValueMap::const_iterator ValueMap::find(std::string_view key) const {
   const size_type at = position(key);
-  return at == npos ? end() : begin() + at;
+  return at == npos ? end() : iterAt(at);
 }
 
 Value& ValueMap::at(std::string_view key) {
@@ -130,15 +192,17 @@ Value& ValueMap::at(std::string_view key) {
 const Value& ValueMap::at(std::string_view key) const { return const_cast<ValueMap*>(this)->at(key); }
 
 Value& ValueMap::operator[](const std::string& key) {
-  const size_type at = position(key);
+  uint32_t hash = 0;
+  const size_type at = position(key, &hash);
   if (at != npos) return _members[at].second;
-  return append(std::string(key), Value())->second;
+  return append(std::string(key), Value(), _index != nullptr ? &hash : nullptr)->second;
 }
 
 Value& ValueMap::operator[](std::string&& key) {
-  const size_type at = position(key);
+  uint32_t hash = 0;
+  const size_type at = position(key, &hash);
   if (at != npos) return _members[at].second;
-  return append(std::move(key), Value())->second;
+  return append(std::move(key), Value(), _index != nullptr ? &hash : nullptr)->second;
 }
 
 std::pair<ValueMap::iterator, bool> ValueMap::insert(const value_type& member) {
@@ -146,25 +210,31 @@ std::pair<ValueMap::iterator, bool> ValueMap::insert(const value_type& member) {
 }
 
 std::pair<ValueMap::iterator, bool> ValueMap::insert(value_type&& member) {
-  const size_type at = position(member.first);
-  if (at != npos) return {begin() + at, false};
-  return {append(std::move(member.first), std::move(member.second)), true};
+  uint32_t hash = 0;
+  const size_type at = position(member.first, &hash);
+  if (at != npos) return {iterAt(at), false};
+  return {append(std::move(member.first), std::move(member.second), _index != nullptr ? &hash : nullptr), true};
 }
 
-ValueMap::iterator ValueMap::append(std::string&& key, Value&& value) {
-  _members.emplace_back(std::move(key), std::move(value));
-  const size_type last = _members.size() - 1;
+ValueMap::iterator ValueMap::append(std::string&& key, Value&& value, const uint32_t* hash) {
   // An index, once there, stays complete (it may come early from reserve or stay after
-  // erases); a small map without one needs none.
-  if (_index != nullptr && _members.size() * 2 + 2 <= _index[0].pos) {
-    indexMember(last);
-  } else if (_index != nullptr || _members.size() > kLinearMax) {
-    rebuildIndex();
+  // erases); a small map without one needs none. It grows before the member comes, from its
+  // own slots.
+  if (_index != nullptr) {
+    if ((_members.size() + 1) * 2 + 2 > _index[0].pos) rebuildIndex(slotsFor(_members.size() + 1));
+    _members.emplace_back(std::move(key), std::move(value));
+    size_type probed = 0;
+    indexMember(_members.size() - 1, probed, hash);
+    if (probed > kMaxProbe) widenIndex();
+  } else {
+    _members.emplace_back(std::move(key), std::move(value));
+    if (_members.size() > kLinearMax) rebuildIndex();
   }
-  return &_members[last];
+  return iterAt(_members.size() - 1);
 }
 
-void ValueMap::moveInOrAssign(iterator first, iterator last) {
+void ValueMap::moveInOrAssign(value_type* first, value_type* last) {
+  if (holes() != 0) rebuildIndex();
   const size_type from = _members.size();
   _members.reserve(from + static_cast<size_type>(last - first));
   for (; first != last; ++first) _members.push_back(std::move(*first));
@@ -174,13 +244,15 @@ void ValueMap::moveInOrAssign(iterator first, iterator last) {
 void ValueMap::adopt(size_type from) {
   const size_type count = _members.size();
   bool repeated = false;
+  size_type probed = 0;
+  size_type entered = 0;
   if (count > kLinearMax || _index != nullptr) {
-    if (_index != nullptr && count * 2 + 2 <= _index[0].pos) {
-      for (size_type i = from; i < count && !repeated; ++i) repeated = indexMember(i) != npos;
-    } else {
+    size_type i = from;
+    if (_index == nullptr || count * 2 + 2 > _index[0].pos) {
       newIndex(count);
-      for (size_type i = 0; i < count && !repeated; ++i) repeated = indexMember(i) != npos;
+      i = 0;
     }
+    for (; i < count && !repeated; ++i, ++entered) repeated = indexMember(i, probed) != npos;
   } else {
     // A cheap mark of each key (its length and last letter) points at the few members that
     // need a real comparison.
@@ -195,7 +267,12 @@ void ValueMap::adopt(size_type from) {
       seen |= mark;
     }
   }
-  if (!repeated) return;
+  if (!repeated) {
+    // Entered in bulk, the members are checked on the whole: widen when they averaged more
+    // probes than one long run.
+    if (entered > 0 && probed > kMaxProbe * entered) widenIndex();
+    return;
+  }
   // Rare: enter the new members one by one, so that a repeated key keeps its first place and
   // its last value.
   std::vector<value_type> added(std::make_move_iterator(_members.begin() + static_cast<difference_type>(from)),
@@ -206,24 +283,48 @@ void ValueMap::adopt(size_type from) {
   for (value_type& m : added) insert_or_assign(std::move(m.first), std::move(m.second));
 }
 
-void ValueMap::newIndex(size_type count) {
+void ValueMap::newIndex(size_type count, size_type slots) {
   dropIndex();
-  const size_t slots = slotsFor(count);
+  slots = std::max(slots, slotsFor(count));
   _index = new Slot[slots + 1]();
   _index[0].pos = static_cast<uint32_t>(slots);
 }
 
-void ValueMap::rebuildIndex() {
-  newIndex(_members.size());
-  for (size_type i = 0; i < _members.size(); ++i) indexMember(i);
+void ValueMap::rebuildIndex(size_type slots) {
+  if (holes() != 0) closeHoles(_members.size());
+  if (_index == nullptr) {
+    newIndex(_members.size(), slots);
+    size_type probed = 0;
+    for (size_type i = 0; i < _members.size(); ++i) indexMember(i, probed);
+    return;
+  }
+  // The old slots carry each member's hash: no key is hashed again.
+  Slot* old = _index;
+  _index = nullptr;
+  newIndex(_members.size(), slots);
+  const size_t mask = _index[0].pos - 1;
+  Slot* fresh = _index + 1;
+  for (size_t i = 1; i <= old[0].pos; ++i) {
+    if (old[i].pos == 0) continue;
+    size_t at = old[i].hash & mask;
+    while (fresh[at].pos != 0) at = (at + 1) & mask;
+    fresh[at] = old[i];
+  }
+  delete[] old;
 }
 
-ValueMap::size_type ValueMap::indexMember(size_type at) {
+void ValueMap::widenIndex() {
+  const size_type slots = size_type{_index[0].pos} * 2;
+  if (slots <= kMaxSlotsPerMember * _members.size()) rebuildIndex(slots);
+}
+
+ValueMap::size_type ValueMap::indexMember(size_type at, size_type& probed, const uint32_t* known) {
   const std::string& key = _members[at].first;
-  const uint32_t hash = hashOf(key);
+  const uint32_t hash = known != nullptr ? *known : hashOf(key);
   const size_t mask = _index[0].pos - 1;
   Slot* slots = _index + 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    ++probed;
     if (slots[i].pos == 0) {
       slots[i] = Slot{static_cast<uint32_t>(at + 1), hash};
       return npos;
@@ -232,51 +333,117 @@ ValueMap::size_type ValueMap::indexMember(size_type at) {
   }
 }
 
+void ValueMap::unindex(size_type at) noexcept {
+  const size_t mask = _index[0].pos - 1;
+  size_t slot = hashOf(_members[at].first) & mask;
+  while (_index[1 + slot].pos != at + 1) slot = (slot + 1) & mask;
+  freeSlot(slot);
+}
+
+void ValueMap::freeSlot(size_t hole) noexcept {
+  const size_t mask = _index[0].pos - 1;
+  Slot* slots = _index + 1;
+  // The slot is closed by shifting the rest of its probe run back.
+  for (size_t next = (hole + 1) & mask; slots[next].pos != 0; next = (next + 1) & mask) {
+    const size_t home = slots[next].hash & mask;
+    // The slot may fill the hole unless its home lies cyclically in (hole, next].
+    const bool stays = hole < next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (!stays) {
+      slots[hole] = slots[next];
+      hole = next;
+    }
+  }
+  slots[hole] = Slot{0, 0};
+}
+
 void ValueMap::dropIndex() noexcept {
   delete[] _index;
   _index = nullptr;
 }
 
+ValueMap::size_type ValueMap::closeHoles(size_type follow) {
+  std::vector<uint32_t> moved(_members.size());
+  size_type kept = 0;
+  size_type followed = npos;
+  for (size_type i = 0; i < _members.size(); ++i) {
+    if (i == follow) followed = kept;
+    if (isHole(_members[i])) continue;
+    if (kept != i) _members[kept] = std::move(_members[i]);
+    moved[i] = static_cast<uint32_t>(++kept);
+  }
+  if (followed == npos) followed = kept;
+  _members.erase(_members.begin() + static_cast<difference_type>(kept), _members.end());
+  const size_t slots = _index[0].pos;
+  for (size_t i = 1; i <= slots; ++i) {
+    if (_index[i].pos != 0) _index[i].pos = moved[_index[i].pos - 1];
+  }
+  _index[0].hash = 0;
+  return followed;
+}
+
 ValueMap::size_type ValueMap::erase(std::string_view key) {
-  const size_type at = position(key);
-  if (at == npos) return 0;
-  erase(begin() + at);
-  return 1;
+  if (_index == nullptr) {
+    const size_type at = position(key);
+    if (at == npos) return 0;
+    _members.erase(_members.begin() + static_cast<difference_type>(at));
+    return 1;
+  }
+  // One probe finds both the member and its slot.
+  const uint32_t hash = hashOf(key);
+  const size_t mask = _index[0].pos - 1;
+  const Slot* slots = _index + 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots[i].pos == 0) return 0;
+    if (slots[i].hash == hash && sameKey(_members[slots[i].pos - 1].first, key)) {
+      const size_type at = slots[i].pos - 1;
+      freeSlot(i);
+      leaveHole(at);
+      return 1;
+    }
+  }
 }
 
 ValueMap::iterator ValueMap::erase(const_iterator position) {
-  const size_type at = static_cast<size_type>(position - begin());
-  if (_index != nullptr) {
-    // Every later member moves down one place; the erased one's slot is closed by shifting
-    // the rest of its probe run back.
-    const size_t mask = _index[0].pos - 1;
-    Slot* slots = _index + 1;
-    size_t hole = mask + 1;
-    for (size_t i = 0; i <= mask; ++i) {
-      if (slots[i].pos == at + 1) hole = i;
-      else if (slots[i].pos > at + 1) --slots[i].pos;
-    }
-    for (size_t next = (hole + 1) & mask; slots[next].pos != 0; next = (next + 1) & mask) {
-      const size_t home = slots[next].hash & mask;
-      // The slot may fill the hole unless its home lies cyclically in (hole, next].
-      const bool stays = hole < next ? (home > hole && home <= next) : (home > hole || home <= next);
-      if (!stays) {
-        slots[hole] = slots[next];
-        hole = next;
-      }
-    }
-    slots[hole] = Slot{0, 0};
+  const size_type at = static_cast<size_type>(position._at - _members.data());
+  if (_index == nullptr) {
+    // A few members: shifting them down is cheaper than keeping holes.
+    _members.erase(_members.begin() + static_cast<difference_type>(at));
+    return iterAt(at);
   }
-  _members.erase(_members.begin() + static_cast<difference_type>(at));
-  return begin() + at;
+  unindex(at);
+  return iterAt(leaveHole(at));
+}
+
+ValueMap::size_type ValueMap::leaveHole(size_type at) {
+  // The erased member joins the runs of holes on either side of it.
+  size_type first = at;
+  size_type last = at;
+  if (at > 0 && isHole(_members[at - 1])) first = at - runOf(_members[at - 1]);
+  if (at + 1 < _members.size() && isHole(_members[at + 1])) last = at + runOf(_members[at + 1]);
+  uint32_t& holeCount = _index[0].hash;
+  if (last + 1 == _members.size()) {
+    // A run at the end goes, so that the block always ends with a member.
+    holeCount -= static_cast<uint32_t>(last - first);
+    _members.erase(_members.begin() + static_cast<difference_type>(first), _members.end());
+    return _members.size();
+  }
+  const size_type run = last - first + 1;
+  markHole(_members[at], run);
+  markHole(_members[first], run);
+  markHole(_members[last], run);
+  ++holeCount;
+  // Closed up once holes outnumber members: each erase pays for at most two moves.
+  if (holeCount > _members.size() - holeCount) return closeHoles(last + 1);
+  return last + 1;
 }
 
 bool ValueMap::operator==(const ValueMap& other) const {
-  if (_members.size() != other._members.size()) return false;
-  for (size_type i = 0; i < _members.size(); ++i) {
-    const value_type& mine = _members[i];
+  if (size() != other.size()) return false;
+  const_iterator theirsAt = other.begin();
+  for (const value_type& mine : *this) {
     // Maps built the same way hold their members in the same order.
-    const value_type* theirs = &other._members[i];
+    const value_type* theirs = &*theirsAt;
+    ++theirsAt;
     if (theirs->first != mine.first) {
       const size_type at = other.position(mine.first);
       if (at == npos) return false;

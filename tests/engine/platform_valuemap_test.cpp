@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/PropertyList.h"
 #include "engine/Value.h"
+#include "support/CraftedKeys.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -63,7 +69,7 @@ TEST(PlatformValueMap, FindsEveryMemberOnBothSidesOfTheIndex) {
     }
     EXPECT_TRUE(map["new"].isNull());
     EXPECT_EQ(map.size(), static_cast<size_t>(n) + 1);
-    EXPECT_EQ((map.end() - 1)->first, "new");
+    EXPECT_EQ(std::prev(map.end())->first, "new");
     // Keys that differ only in their last letter or their length stay apart.
     map["k1x"] = Value(-1);
     map["k"] = Value(-2);
@@ -102,12 +108,188 @@ TEST(PlatformValueMap, EraseKeepsTheOthersInOrder) {
     expectNumbered(map, n, gone);
     // Erased keys come back at the end.
     map[key(0)] = Value(0);
-    EXPECT_EQ((map.end() - 1)->first, key(0));
+    EXPECT_EQ(std::prev(map.end())->first, key(0));
     EXPECT_EQ(map.at(key(0)).asInt(), 0);
   }
   ValueMap map = numbered(20);
-  for (auto it = map.begin(); it != map.end();) it = it->second.asInt() % 2 == 0 ? map.erase(it) : it + 1;
+  for (auto it = map.begin(); it != map.end();) it = it->second.asInt() % 2 == 0 ? map.erase(it) : std::next(it);
   expectNumbered(map, 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18});
+}
+
+// The map against a plain list of the keys it should hold, in order, each holding its number:
+// forward and backward iteration, lookups of the present and the erased, size, a copy.
+::testing::AssertionResult holdsInOrder(const ValueMap& map, const std::vector<int>& live,
+                                        const std::vector<int>& erased) {
+  if (map.size() != live.size() || map.empty() != live.empty()) {
+    return ::testing::AssertionFailure() << "size " << map.size() << ", expected " << live.size();
+  }
+  size_t at = 0;
+  for (auto it = map.begin(); it != map.end(); ++it, ++at) {
+    if (at >= live.size() || it->first != key(live[at]) || it->second.asInt() != live[at]) {
+      return ::testing::AssertionFailure() << "forward, member " << at << " is " << it->first;
+    }
+  }
+  if (at != live.size()) return ::testing::AssertionFailure() << "forward walk ends at " << at;
+  for (auto it = map.end(); it != map.begin();) {
+    --it;
+    if (at == 0 || it->first != key(live[--at])) return ::testing::AssertionFailure() << "backward at " << at;
+  }
+  for (int i : live) {
+    auto found = map.find(key(i));
+    if (found == map.end() || found->second.asInt() != i) return ::testing::AssertionFailure() << key(i) << " lost";
+  }
+  for (int i : erased) {
+    if (map.contains(key(i))) return ::testing::AssertionFailure() << key(i) << " still there";
+  }
+  const ValueMap copy = map;
+  if (!(copy == map) || copy.size() != live.size()) return ::testing::AssertionFailure() << "copy differs";
+  return ::testing::AssertionSuccess();
+}
+
+// Every member erased one by one, in several orders, by key and by position; the map is
+// checked after every erase. Sizes below and above the index, and a reserved index.
+TEST(PlatformValueMap, ErasingEveryMemberOneByOneKeepsTheRestInOrder) {
+  enum class Order { kFront, kBack, kShuffled, kOddsThenEvens, kFromTheMiddle, kByBeginIterator };
+  for (int n : {8, 9, 40, 300}) {
+    for (Order order : {Order::kFront, Order::kBack, Order::kShuffled, Order::kOddsThenEvens,
+                        Order::kFromTheMiddle, Order::kByBeginIterator}) {
+      SCOPED_TRACE(testing::Message() << n << " members, order " << static_cast<int>(order));
+      std::vector<int> sequence(static_cast<size_t>(n));
+      std::iota(sequence.begin(), sequence.end(), 0);
+      switch (order) {
+        case Order::kBack: std::reverse(sequence.begin(), sequence.end()); break;
+        case Order::kShuffled: std::shuffle(sequence.begin(), sequence.end(), std::mt19937(n)); break;
+        case Order::kOddsThenEvens:
+          std::stable_partition(sequence.begin(), sequence.end(), [](int i) { return i % 2 == 1; });
+          break;
+        case Order::kFromTheMiddle:
+          std::sort(sequence.begin(), sequence.end(), [n](int a, int b) {
+            return std::abs(2 * a - n) < std::abs(2 * b - n) || (std::abs(2 * a - n) == std::abs(2 * b - n) && a < b);
+          });
+          break;
+        default: break;
+      }
+      ValueMap map = numbered(n);
+      std::vector<int> live(sequence.size());
+      std::iota(live.begin(), live.end(), 0);
+      std::vector<int> erased;
+      for (size_t step = 0; step < sequence.size(); ++step) {
+        const int gone = sequence[step];
+        if (order == Order::kByBeginIterator) {
+          auto next = map.erase(map.begin());
+          ASSERT_EQ(next, map.begin());
+        } else if (step % 2 == 0) {
+          ASSERT_EQ(map.erase(key(gone)), 1u);
+        } else {
+          auto next = map.erase(map.find(key(gone)));
+          const auto after = std::upper_bound(live.begin(), live.end(), gone);
+          if (after == live.end()) {
+            ASSERT_EQ(next, map.end());
+          } else {
+            ASSERT_NE(next, map.end());
+            ASSERT_EQ(next->first, key(*after));
+          }
+        }
+        live.erase(std::find(live.begin(), live.end(), gone));
+        erased.push_back(gone);
+        ASSERT_TRUE(holdsInOrder(map, live, erased)) << "after erasing " << key(gone);
+      }
+      // An emptied map takes new members as a fresh one.
+      map[key(0)] = Value(0);
+      map[key(1)] = Value(1);
+      ASSERT_TRUE(holdsInOrder(map, {0, 1}, {2}));
+    }
+  }
+}
+
+// Members erased from the middle of a large map, then everything that changes a map with
+// holes in it: inserts past the index's room, members moved in, a reserve, equality.
+TEST(PlatformValueMap, AMapWithHolesTakesNewMembersInOrder) {
+  const int n = 100;
+  ValueMap map = numbered(n);
+  std::vector<int> live;
+  std::vector<int> erased;
+  for (int i = 0; i < n; ++i) {
+    if (i % 3 == 1 && i < 90) {
+      map.erase(key(i));
+      erased.push_back(i);
+    } else {
+      live.push_back(i);
+    }
+  }
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
+  ValueMap rebuilt;
+  for (int i : live) rebuilt[key(i)] = Value(i);
+  EXPECT_EQ(map, rebuilt);
+  EXPECT_EQ(rebuilt, map);
+  for (int i = n; i < 3 * n; ++i) {
+    map[key(i)] = Value(i);
+    live.push_back(i);
+  }
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
+  map.erase(key(2));
+  live.erase(std::find(live.begin(), live.end(), 2));
+  erased.push_back(2);
+  std::vector<ValueMap::value_type> added{{key(3 * n), Value(3 * n)}, {key(3 * n + 1), Value(3 * n + 1)}};
+  map.moveInOrAssign(added.data(), added.data() + added.size());
+  live.push_back(3 * n);
+  live.push_back(3 * n + 1);
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
+  map.erase(key(5));
+  live.erase(std::find(live.begin(), live.end(), 5));
+  erased.push_back(5);
+  map.reserve(10 * n);
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
+}
+
+// Keys made to collide under the unkeyed std::hash the index once used: all with one hash, or
+// hashes that share their low bits. Through inserts, a property list and erasing them all; with
+// the old index each of these took from seconds to minutes (the test's time-out is the guard).
+TEST(PlatformValueMap, KeysCraftedAgainstAnUnkeyedHashAreFoundAndKeptApart) {
+  using testsupport::KeyKind;
+  for (KeyKind kind : {KeyKind::kSameHash, KeyKind::kSharedLow}) {
+    SCOPED_TRACE(testsupport::kindName(kind));
+    const std::vector<std::string> keys = testsupport::craftedKeys(kind, 100000, /*anyBytes=*/true);
+    const uint64_t low = kind == KeyKind::kSameHash ? ~uint64_t{0} : 0x7fff;
+    for (const std::string& k : keys) ASSERT_EQ(testsupport::oldHash(k) & low, testsupport::oldHash(keys[0]) & low);
+    ValueMap map;
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(map.emplace(keys[i], Value(static_cast<int>(i))).second);
+    ASSERT_EQ(map.size(), keys.size());
+    size_t at = 0;
+    for (const auto& member : map) {
+      ASSERT_EQ(member.first, keys[at]);
+      ASSERT_EQ(member.second.asInt(), static_cast<int>(at));
+      ++at;
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(map.at(keys[i]).asInt(), static_cast<int>(i));
+      std::string near = keys[i];
+      near.back() ^= 1;
+      ASSERT_FALSE(map.contains(near)) << i;
+    }
+    // Every other one, then the rest from the back.
+    for (size_t i = 0; i < keys.size(); i += 2) ASSERT_EQ(map.erase(keys[i]), 1u);
+    ASSERT_EQ(map.size(), keys.size() / 2);
+    ASSERT_EQ(map.begin()->first, keys[1]);
+    for (size_t i = 1; i < keys.size(); i += 2) ASSERT_EQ(map.at(keys[i]).asInt(), static_cast<int>(i));
+    for (size_t i = keys.size(); i > 0; i -= 2) ASSERT_EQ(map.erase(keys[i - 1]), 1u);
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.begin(), map.end());
+
+    // A property list of crafted keys in plain characters.
+    const std::vector<std::string> plain = testsupport::craftedKeys(kind, 3000);
+    std::string text = "<plist version=\"1.0\"><dict>";
+    for (size_t i = 0; i < plain.size(); ++i) {
+      text += "<key>" + plain[i] + "</key><integer>" + std::to_string(i) + "</integer>";
+    }
+    text += "</dict></plist>";
+    bool ok = false;
+    const Value loaded = engine::PropertyList::parse(text, &ok);
+    ASSERT_TRUE(ok);
+    const ValueMap& dict = loaded.asValueMap();
+    ASSERT_EQ(dict.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(dict.at(plain[i]).asInt(), static_cast<int>(i));
+  }
 }
 
 // A map that had its index (grown past the switch, or reserved for many) and holds few
@@ -140,7 +322,7 @@ TEST(PlatformValueMap, ARepeatedKeyKeepsOneMemberInItsFirstPlace) {
     ValueMap map = numbered(n);
     auto assigned = map.insert_or_assign(key(1), Value("last"));
     EXPECT_FALSE(assigned.second);
-    EXPECT_EQ(assigned.first, map.begin() + 1);
+    EXPECT_EQ(assigned.first, std::next(map.begin()));
     // The insert family leaves the member alone.
     EXPECT_FALSE(map.insert({key(1), Value("inserted")}).second);
     EXPECT_FALSE(map.emplace(key(1), Value("emplaced")).second);
@@ -179,9 +361,9 @@ TEST(PlatformValueMap, MembersMovedInAtOnceKeepTheLastOfARepeatedKey) {
     }
     moved.moveInOrAssign(members.data(), members.data() + members.size());
     ASSERT_EQ(moved.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(moved.begin()[i].first, expected.begin()[i].first);
-      EXPECT_EQ(moved.begin()[i].second, expected.begin()[i].second);
+    for (auto m = moved.begin(), e = expected.begin(); e != expected.end(); ++m, ++e) {
+      EXPECT_EQ(m->first, e->first);
+      EXPECT_EQ(m->second, e->second);
     }
     for (const auto& m : expected) EXPECT_EQ(moved.at(m.first), m.second) << m.first;
   }

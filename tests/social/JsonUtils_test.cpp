@@ -11,6 +11,7 @@
 #include "SocialValues.h"
 #include "engine/Log.h"
 #include "social/utils/JsonUtils.h"
+#include "support/CraftedKeys.h"
 
 namespace {
 
@@ -222,6 +223,30 @@ TEST_F(JsonTest, NumbersBelowTheDoubleRangeBecomeZero) {
   EXPECT_TRUE(ok);
   ASSERT_EQ(result, Vec({D(0.0), D(-0.0), D(0.0), D(0.0), D(0.0)}));
   EXPECT_TRUE(std::signbit(result.asValueVector()[1].asDouble()));
+}
+
+// Keys made to collide under an unkeyed std::hash (one hash for all, or shared low bits), as a
+// hostile request's data could carry them: each member is found with its own value, in order.
+TEST_F(JsonTest, ObjectsOfCraftedKeysKeepEveryMember) {
+  using testsupport::KeyKind;
+  for (KeyKind kind : {KeyKind::kSameHash, KeyKind::kSharedLow}) {
+    SCOPED_TRACE(testsupport::kindName(kind));
+    const std::vector<std::string> keys = testsupport::craftedKeys(kind, 3000);
+    std::string json = "{";
+    for (size_t i = 0; i < keys.size(); ++i) json += (i > 0 ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+    json += "}";
+    const Value value = parse(json);
+    ASSERT_TRUE(ok);
+    const engine::ValueMap& map = value.asValueMap();
+    ASSERT_EQ(map.size(), keys.size());
+    size_t at = 0;
+    for (const auto& member : map) {
+      ASSERT_EQ(member.first, keys[at]);
+      ASSERT_EQ(member.second.asInt(), static_cast<int>(at));
+      ++at;
+    }
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(map.at(keys[i]).asInt(), static_cast<int>(i));
+  }
 }
 
 TEST_F(JsonTest, MapFormReplacesTheMapOnlyForAnObject) {

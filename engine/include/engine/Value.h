@@ -4,6 +4,8 @@
 // Conversions between kinds never fail: a text "12" reads as 12, a number as its text,
 // "0", "false" and "" as false; a container read as another kind gives 0, false or "".
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +105,11 @@ class Value {
   std::string getDescription() const;
 
  private:
+  friend class ValueMap;
+  // The mark of an erased member's place in a map's block (never a value anyone sees). Below
+  // STRING, so that nothing is released for it.
+  static constexpr Type kHole = static_cast<Type>(-1);
+
   void reset();
   // Frees what a text or container holds; leaves the kind as it is.
   void release() noexcept;
@@ -155,6 +162,36 @@ std::pair<ValueMap::iterator, bool> ValueMap::insert_or_assign(K&& key, V&& valu
     return {found, false};
   }
   return {append(std::string(std::forward<K>(key)), Value(std::forward<V>(value))), true};
+}
+
+inline bool ValueMap::isHole(const value_type& member) noexcept { return member.second._type == Value::kHole; }
+
+inline ValueMap::size_type ValueMap::runOf(const value_type& hole) noexcept {
+  uint32_t run = 0;
+  if (hole.first.size() == sizeof run) std::memcpy(&run, hole.first.data(), sizeof run);
+  return run;
+}
+
+inline void ValueMap::markHole(value_type& member, size_type run) {
+  member.second = Value();
+  member.second._type = Value::kHole;
+  const auto length = static_cast<uint32_t>(run);
+  // Four bytes fit in every std::string's own buffer; the key's heap block, if any, goes now.
+  std::string(reinterpret_cast<const char*>(&length), sizeof length).swap(member.first);
+}
+
+template <class Member>
+ValueMap::Iter<Member>& ValueMap::Iter<Member>::operator++() noexcept {
+  ++_at;
+  if (_at != _end && isHole(*_at)) _at += runOf(*_at);
+  return *this;
+}
+
+template <class Member>
+ValueMap::Iter<Member>& ValueMap::Iter<Member>::operator--() noexcept {
+  --_at;
+  if (isHole(*_at)) _at -= runOf(*_at);
+  return *this;
 }
 
 }  // namespace engine
