@@ -96,6 +96,54 @@ std::string oneLine(const std::string& line) {
   return out;
 }
 
+namespace {
+bool isBlank(char ch) { return ch == ' '; }
+
+// " (12)" at the end of the text: the length of that mark, 0 when there is none.
+std::size_t seatMarkLength(const std::string& text) {
+  if (text.size() < 4 || text.back() != ')') return 0;
+  std::size_t i = text.size() - 1;
+  while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
+  const std::size_t digits = text.size() - 1 - i;
+  if (digits == 0 || i < 2 || text[i - 1] != '(' || text[i - 2] != ' ') return 0;
+  return digits + 3;
+}
+}  // namespace
+
+std::string cleanName(const std::string& name) {
+  std::string blanked = oneLine(name);
+  std::string out;
+  for (char ch : blanked) {
+    if (isBlank(ch) && (out.empty() || isBlank(out.back()))) continue;
+    out += ch;
+  }
+  for (;;) {
+    while (!out.empty() && isBlank(out.back())) out.pop_back();
+    // A name ending in " :" would also run into the line's own " : ".
+    const std::size_t at = out.find(" : ");
+    if (at != std::string::npos || (out.size() >= 2 && out.compare(out.size() - 2, 2, " :") == 0)) {
+      out[at != std::string::npos ? at + 1 : out.size() - 1] = '-';
+      continue;
+    }
+    const std::size_t mark = seatMarkLength(out);
+    if (mark == 0) break;
+    out.erase(out.size() - mark);
+  }
+  return out;
+}
+
+void distinctNames(std::string names[], int seats) {
+  std::vector<std::string> clean(static_cast<std::size_t>(seats) + 1);
+  for (int s = 1; s <= seats; ++s) clean[s] = cleanName(names[s]);
+  // A cleaned name never ends in a seat mark, so a marked name cannot equal an unmarked one, and
+  // two marked names differ by their seats.
+  for (int s = 1; s <= seats; ++s) {
+    bool shared = false;
+    for (int t = 1; t <= seats; ++t) shared = shared || (t != s && clean[t] == clean[s]);
+    names[s] = shared ? clean[s] + " (" + std::to_string(s) + ")" : clean[s];
+  }
+}
+
 std::string writeTableSetup(int design, int players) {
   return "b" + std::to_string(design) + "u" + std::to_string(players);
 }

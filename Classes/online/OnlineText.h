@@ -57,6 +57,16 @@ std::vector<int> splitCardList(const std::string& list);
 // blanks, so a peer cannot start further log lines of its own.
 std::string oneLine(const std::string& line);
 
+// A display name as the table shows it: control characters become blanks, runs of blanks one,
+// none at either end, no " : " and no " :" at the end (either would read as the end of the name
+// in a chat line, whose name is followed by " : "; the colon becomes "-") and no
+// trailing seat mark " (<digits>)" of the kind distinctNames adds.
+std::string cleanName(const std::string& name);
+// The shown names of seats 1..seats (names[0] unused): each cleaned, and a name that two seats
+// share is followed by " (<seat>)", so no seat's shown name equals another's. Every device reads
+// the same seat data, so every device shows the same names.
+void distinctNames(std::string names[], int seats);
+
 // TableSetup. read* is true only for design 1..2 and players 2..4.
 std::string writeTableSetup(int design, int players);
 bool readTableSetup(const std::string& text, int& design, int& players);

@@ -122,4 +122,35 @@ TEST(OnlineGameText, TableTextsAreReadOnlyWithinTheirBounds) {
   }
 }
 
+TEST(OnlineGameText, ShownNamesAreCleanedAndToldApart) {
+  struct Clean {
+    const char* given;
+    const char* shown;
+  } cleans[] = {
+      {"Alice", "Alice"},           {"  Al \t ice\n", "Al ice"}, {"Bob : Alice", "Bob - Alice"},
+      {"a : : b", "a - - b"},       {"Alice :", "Alice -"},      {"Alice : ", "Alice -"},
+      {"Alice (2)", "Alice"},       {"Alice (2) (13)", "Alice"}, {"Alice(2)", "Alice(2)"},
+      {"Alice (x)", "Alice (x)"},   {"a:b", "a:b"},              {"", ""},
+  };
+  for (const Clean& c : cleans) EXPECT_EQ(online::cleanName(c.given), c.shown) << c.given;
+
+  struct Table {
+    std::vector<std::string> given;  // seats 1..n
+    std::vector<std::string> shown;
+  } tables[] = {
+      {{"Ann", "Ben"}, {"Ann", "Ben"}},
+      {{"Ann", "Ann"}, {"Ann (1)", "Ann (2)"}},
+      {{"Ann", "Ann (1)", "Ann "}, {"Ann (1)", "Ann (2)", "Ann (3)"}},
+      {{"Ann", "Ben", "Ann", "Ben\n"}, {"Ann (1)", "Ben (2)", "Ann (3)", "Ben (4)"}},
+      {{"", ""}, {" (1)", " (2)"}},
+  };
+  for (const Table& t : tables) {
+    std::string names[10] = {};
+    const int seats = static_cast<int>(t.given.size());
+    for (int s = 1; s <= seats; ++s) names[s] = t.given[s - 1];
+    online::distinctNames(names, seats);
+    for (int s = 1; s <= seats; ++s) EXPECT_EQ(names[s], t.shown[s - 1]) << t.given[0] << " seat " << s;
+  }
+}
+
 }  // namespace
