@@ -157,7 +157,7 @@ bool PlayWithMultiPlayer::handAllowsMove(int seat, int cell, int type) const {
 }
 
 void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool fromQueue) {
-  const int senderSeat = seatOfUser(chat.sender);
+  const int senderSeat = GoneUsers.count(chat.sender) ? 0 : seatOfUser(chat.sender);
   if (senderSeat == 0) {
     log("PlayWithMultiPlayer: refused a message from a user not at this table");
     return;
@@ -198,7 +198,8 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
       // here. An empty slot in any other hand of the seat says nothing.
       const bool afterOwnMove = HandAwaited[m.seat];
       HandAwaited[m.seat] = false;
-      if (afterOwnMove && BoardReady && !gameOver && gameResult == 0 && cardsHeld(m.cards) < handSize) {
+      if (afterOwnMove && BoardReady && !gameOver && (gameResult == 0 || endedByLeave()) &&
+          cardsHeld(m.cards) < handSize) {
         OutOfCardsSeat = m.seat;
         OutOfCardsMove = LatestMoveOf[m.seat];
         endIfMoverCannotDraw();
@@ -215,7 +216,7 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
         // a round ahead and made by the seat whose turn its number gives; one a number.
         bool kept = false;
         for (const Cloud::chat_struct& f : FollowingMoves) kept = kept || online::decodeMessage(f.chat).number == m.number;
-        const bool fits = BoardReady && !gameOver && gameResult == 0 && seatCount >= 2 && m.seat == senderSeat &&
+        const bool fits = BoardReady && !gameOver && (gameResult == 0 || endedByLeave()) && seatCount >= 2 && m.seat == senderSeat &&
                           m.seat >= 1 && m.seat <= seatCount && m.number - MovesApplied <= seatCount &&
                           (m.number - 1) % seatCount + 1 == m.seat && !kept &&
                           FollowingMoves.size() < kMaxEarlyMessages;
@@ -236,7 +237,7 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
       // Only the user at the seat whose turn it is may move, and only while the game runs.
-      if (!BoardReady || gameOver || gameResult != 0 || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
+      if (!BoardReady || gameOver || (gameResult != 0 && !endedByLeave()) || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
           m.seat != currentSeat || !typeFits || !cellFits) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
