@@ -24,9 +24,9 @@ void PlayWithMultiPlayer::sendText(const std::string& text) {
 }
 
 // After a loss of this device or of a peer, a move made just before it may not have reached every
-// device; receivers that have it already refuse the copy by its place in the game.
-// A device that reads no move numbers would apply the copy a second time, so the move goes again
-// only to a table whose every other seat has shown, by a numbered move, that it reads them.
+// device; receivers that have it already refuse the copy by its place in the game. A device that
+// reads no move numbers would apply the copy a second time, so the move goes again only to a
+// table whose every other seat has shown, by a numbered move, that it reads them.
 void PlayWithMultiPlayer::resendLastMove() {
   if (LastOwnMove.empty() || !playAreaCreated) return;
   for (int s = 1; s <= seatCount && s < board::kSeatSlots; ++s) {
@@ -215,10 +215,12 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
         // Every move passes the turn by one seat, so a sound move ahead of this board is less than
         // a round ahead and made by the seat whose turn its number gives; one a number.
         bool kept = false;
-        for (const Cloud::chat_struct& f : FollowingMoves) kept = kept || online::decodeMessage(f.chat).number == m.number;
-        const bool fits = BoardReady && !gameOver && (gameResult == 0 || endedByLeave()) && seatCount >= 2 && m.seat == senderSeat &&
-                          m.seat >= 1 && m.seat <= seatCount && m.number - MovesApplied <= seatCount &&
-                          (m.number - 1) % seatCount + 1 == m.seat && !kept &&
+        for (const Cloud::chat_struct& f : FollowingMoves) {
+          kept = kept || online::decodeMessage(f.chat).number == m.number;
+        }
+        const bool running = BoardReady && !gameOver && (gameResult == 0 || endedByLeave());
+        const bool fits = running && seatCount >= 2 && m.seat == senderSeat && m.seat >= 1 && m.seat <= seatCount &&
+                          m.number - MovesApplied <= seatCount && (m.number - 1) % seatCount + 1 == m.seat && !kept &&
                           FollowingMoves.size() < kMaxEarlyMessages;
         if (!fits) {
           log("PlayWithMultiPlayer: refused a move far ahead of the game (number %d)", m.number);
