@@ -136,6 +136,7 @@ void PlayWithMultiPlayer::onJoinRoomDone(Cloud::room_struct room) {
       appendChatLine(online::cleanName(seatNames[mySeat]) + " has joined the game.", 10);
     }
     sendCardInfo();
+    sendText(online::encodeNumbersMark(mySeat));
   } else if (!roomCreated) {
     c->getLiveRoomInfo(room.roomId);
     takeSeat(2);
@@ -143,6 +144,7 @@ void PlayWithMultiPlayer::onJoinRoomDone(Cloud::room_struct room) {
     removeStartGameLayer();
     appendChatLine(online::cleanName(seatNames[2]) + " has joined the game.", 10);
     sendCardInfo();
+    sendText(online::encodeNumbersMark(mySeat));
   } else {
     c->getLiveUserInfo(playerName);
     PollScheduled = true;

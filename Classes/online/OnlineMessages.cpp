@@ -26,11 +26,12 @@ void PlayWithMultiPlayer::sendText(const std::string& text) {
 // After a loss of this device or of a peer, a move made just before it may not have reached every
 // device; receivers that have it already refuse the copy by its place in the game. A device that
 // reads no move numbers would apply the copy a second time, so the move goes again only to a
-// table whose every other seat has shown, by a numbered move, that it reads them.
+// table whose every other seat has shown, by a numbered move or its mark on joining, that it
+// reads them.
 void PlayWithMultiPlayer::resendLastMove() {
   if (LastOwnMove.empty() || !playAreaCreated) return;
   for (int s = 1; s <= seatCount && s < board::kSeatSlots; ++s) {
-    if (s != mySeat && !NumbersMoves[s]) {
+    if (s != mySeat && !NumbersMoves[s] && NumberingUsers.count(seatUserIds[s]) == 0) {
       log("PlayWithMultiPlayer: last move not sent again, seat %d has not shown that it numbers its moves", s);
       return;
     }
@@ -88,6 +89,8 @@ constexpr std::size_t kMaxEarlyMessages = 64;
 // (it moves again only after this seat has): a few more from one user are refused, so no member
 // can crowd out another's.
 constexpr std::size_t kMaxEarlyPerSender = 8;
+// More users than a room's members, and then some.
+constexpr std::size_t kMaxNumberingUsers = 16;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -107,10 +110,16 @@ void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
     log("PlayWithMultiPlayer: refused a message of %zu bytes", chat.chat.size());
     return;
   }
+  // A joiner's mark that it numbers its moves comes before any board; it is no hand.
+  const online::Message decoded = online::decodeMessage(chat.chat);
+  if (decoded.kind == online::MessageKind::CardInfo && decoded.numbersMark) {
+    if (NumberingUsers.size() < kMaxNumberingUsers) NumberingUsers.insert(chat.sender);
+    return;
+  }
   if (!playAreaCreated) {
     // Seat 1 may move before this device has built its board: its move and hand are kept for
     // then. Nothing else can matter yet (the chat panel opens with play).
-    if (online::decodeMessage(chat.chat).kind == online::MessageKind::ChatLine || !listedUser(chat.sender)) {
+    if (decoded.kind == online::MessageKind::ChatLine || !listedUser(chat.sender)) {
       log("PlayWithMultiPlayer: refused a message before the start (a chat line, or not from this table)");
       return;
     }

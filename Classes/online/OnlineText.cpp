@@ -54,6 +54,11 @@ Message decodeMessage(const std::string& text) {
   } else if (first == 'z') {
     m.kind = MessageKind::CardInfo;
     m.seat = numberAfter(text, 'c');
+    const std::size_t listAt = text.find('i');
+    if (text.substr(0, listAt).find('q') != std::string::npos) {
+      m.numbersMark = true;
+      return m;
+    }
     const std::string list = textAfter(text, 'i');
     // A list longer than any hand could be is not split at all: it is refused whole.
     if (list.size() > 3 * static_cast<std::size_t>(kMaxListedCards)) {
@@ -85,6 +90,8 @@ std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
   for (int c : cards) list += (list.empty() ? "" : ",") + std::to_string(c);
   return "z0c" + std::to_string(seat) + "i" + list;
 }
+
+std::string encodeNumbersMark(int seat) { return "z0c" + std::to_string(seat) + "q1i"; }
 
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
 

@@ -350,6 +350,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   int LatestMoveOf[board::kSeatSlots] = {};
   bool HandAwaited[board::kSeatSlots] = {};
   bool NumbersMoves[board::kSeatSlots] = {};
+  // Users whose devices said, on joining, that they number their moves (bounded).
+  std::set<std::string> NumberingUsers;
   // The names the seats' data gave, as they were when play started (`seatNames` then shows them
   // cleaned and told apart); a peer that sends its own name as given is still understood.
   std::string SeatGivenNames[board::kSeatSlots];

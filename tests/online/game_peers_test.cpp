@@ -165,6 +165,24 @@ TEST_F(OnlinePeers, ADeviceThatReadsNoMoveNumbersKeepsTheSameBoardThroughADropAn
   EXPECT_TRUE(engine::Log::contains("last move not sent again, seat 2 has not shown that it numbers its moves"));
 }
 
+TEST_F(OnlinePeers, AMoveGoesAgainToATableWhoseDevicesSaidOnJoiningThatTheyNumberTheirMoves) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  bobSays("z0c2q1i");  // bob's device says so; he has not moved yet
+  bobSays("m0c2dBob : hi");
+  ASSERT_TRUE(until([&] { return g->chatLog->getString().find("Bob : hi") != std::string::npos; }));
+  EXPECT_EQ(g->handTable[2][1], 0);
+  const int cell = alicePlays({});
+  ASSERT_GT(cell, 0);
+  const std::string first = "chat c1n2s" + std::to_string(cell) + "t1q1";
+  ASSERT_NE(bob.await(first), "");
+  // Her first move may not have reached bob's device before the loss: it goes again.
+  ASSERT_EQ(service.command("drop alice"), "ok 1");
+  ASSERT_TRUE(until([] { return shows("Reconnecting ..."); }));
+  ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
+  EXPECT_NE(bob.await(first), "");
+}
+
 // [SECTION] Before the board: a member's flood costs no one's move
 
 enum class Flood { ChatLines, Moves, Hands };

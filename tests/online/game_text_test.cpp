@@ -75,6 +75,15 @@ TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
     EXPECT_EQ(m.cards, c.cards) << c.text;
     EXPECT_EQ(m.cardsValid, c.valid) << c.text;
   }
+  // A joiner's mark that it numbers its moves is no hand; a reader of the listed keys alone reads
+  // it as seat 2 with an empty list.
+  EXPECT_EQ(online::encodeNumbersMark(2), "z0c2q1i");
+  const online::Message mark = online::decodeMessage("z0c2q1i");
+  EXPECT_TRUE(mark.numbersMark);
+  EXPECT_EQ(mark.seat, 2);
+  EXPECT_EQ(online::numberAfter("z0c2q1i", 'c'), 2);
+  EXPECT_EQ(online::textAfter("z0c2q1i", 'i'), "");
+  EXPECT_FALSE(online::decodeMessage("z0c2i5,17").numbersMark);
   // A list far longer than a hand is refused without being split.
   const online::Message huge = online::decodeMessage("z0c2i" + std::string(400, '1'));
   EXPECT_FALSE(huge.cardsValid);
