@@ -45,9 +45,9 @@ class HostileSeat : public ::testing::Test {
     for (int k = 0; k < 2; ++k) {
       devices[k] = std::make_unique<Device>();
       ASSERT_TRUE(devices[k]->folder.ok());
-      ASSERT_TRUE(devices[k]->process.startProgram(
-          {ONLINE_DEVICE_BINARY, service.lookupEndpoint(), users[k], names[k], "41", devices[k]->folder.path()}, kApiKey,
-          kSecretKey));
+      const std::vector<std::string> argv{ONLINE_DEVICE_BINARY, service.lookupEndpoint(), users[k], names[k], "41",
+                                          devices[k]->folder.path()};
+      ASSERT_TRUE(devices[k]->process.startProgram(argv, kApiKey, kSecretKey));
       ASSERT_NE(devices[k]->process.awaitReply("ready", kAnswerSeconds), "");
     }
     ASSERT_TRUE(eve.startProgram({MP_PLAYER_BINARY, service.address()}, kApiKey, kSecretKey));
@@ -140,15 +140,22 @@ class HostileSeat : public ::testing::Test {
     return bothReport(n);
   }
 
-  // A free cell (on Ann's board) whose card is, or is not, `card`; 0 when there is none.
+  // The card on cell n of Ann's board, and whether the cell is occupied.
+  int cardOn(int n, bool* occupied = nullptr) {
+    devices[0]->process.send("cell " + std::to_string(n));
+    std::istringstream words(devices[0]->process.awaitReply("cell ", kAnswerSeconds));
+    std::string verb;
+    int cell = 0, shown = 0, taken = 1;
+    words >> verb >> cell >> shown >> taken;
+    if (occupied) *occupied = taken != 0;
+    return shown;
+  }
+  // A free cell other than `other` whose card is, or is not, `card`; 0 when there is none.
   int freeCell(bool withCard, int card, int other = 0) {
     for (int n = 2; n < 100; ++n) {
-      devices[0]->process.send("cell " + std::to_string(n));
-      std::istringstream words(devices[0]->process.awaitReply("cell ", kAnswerSeconds));
-      std::string verb;
-      int cell = 0, shown = 0, occupied = 1;
-      words >> verb >> cell >> shown >> occupied;
-      if (occupied == 0 && shown != 0 && (shown == card) == withCard && n != other) return n;
+      bool occupied = true;
+      const int shown = cardOn(n, &occupied);
+      if (!occupied && shown != 0 && (shown == card) == withCard && n != other) return n;
     }
     return 0;
   }
@@ -163,16 +170,9 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   deviceMoves(0, 1);
   deviceMoves(1, 2);
   // Eve's first move; her hand after it holds one card, six times, that shows on a free cell.
-  int card = 0;
-  for (int n = 2; n < 100 && card == 0; ++n) {
-    devices[0]->process.send("cell " + std::to_string(n));
-    std::istringstream words(devices[0]->process.awaitReply("cell ", kAnswerSeconds));
-    std::string verb;
-    int cell = 0, shown = 0, occupied = 1;
-    words >> verb >> cell >> shown >> occupied;
-    if (occupied == 0 && shown != 0) card = shown;
-  }
-  ASSERT_NE(card, 0);
+  const int first = freeCell(false, 0);
+  ASSERT_NE(first, 0);
+  const int card = cardOn(first);
   const std::string c = std::to_string(card);
   const std::string hand = c + "," + c + "," + c + "," + c + "," + c + "," + c;
   eveMoves("c3n1s0t3q3", hand, 3);
