@@ -21,6 +21,7 @@
 //   shows                       what the result popup says
 //   table                       the table as this device holds it
 //   cell <n>                    the card shown on cell n and whether it is occupied
+//   names                       the seats' shown names, the turn bar and the chat log's last line
 //   quit
 // Output:
 //   ready                                   the engine runs
@@ -37,6 +38,7 @@
 //                                           own row is the own hand), equal on every device once
 //                                           every seat has moved and its hand has arrived
 //   cell <n> <card> <0|1>
+//   names <seat 1>|<seat 2>|...|<turn bar>|<last chat line>
 //   bye
 // The frame loop runs on real time (a few milliseconds a frame), as a device's would.
 #include <fcntl.h>
@@ -209,6 +211,13 @@ class Device {
       say("shows " + (shown ? g->popupLabel->getString() : std::string("-")));
     } else if (verb == "table") {
       table();
+    } else if (verb == "names") {
+      PlayWithMultiPlayer* g = game();
+      if (!boardReady(g)) return say("names -");
+      std::string line = "names ";
+      for (int seat = 1; seat <= g->seatCount; ++seat) line += g->seatNames[seat] + "|";
+      const std::string& log = g->chatLog->getString();
+      say(line + g->turnLabel->getString() + "|" + log.substr(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1));
     } else if (verb == "cell") {
       int n = 0;
       words >> n;

@@ -3,6 +3,7 @@
 // process of its own. After every hostile text both devices must hold the same table and the
 // same hands, the ones a sound device holds; the sound moves of seat 3 still play, and the game
 // ends for lack of cards at the same move on both when seat 3's hand after its own move says so.
+// Seat 3's seat data gives seat 1's name; both devices show the two apart.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,7 +73,8 @@ class HostileSeat : public ::testing::Test {
     ASSERT_EQ(ben.process.awaitReply("room ", kAnswerSeconds), "room " + room);
     eve.send("connect eve");
     ASSERT_NE(eve.await("connect 0"), "");
-    eve.send("setCustomUserData eve p3uEve");
+    // Eve's seat data gives Ann's name: both devices tell the two apart.
+    eve.send("setCustomUserData eve p3uAnn");
     eve.send("joinRoom " + room);
     ASSERT_NE(eve.await("joinRoom room{" + room), "");
     eve.send("subscribeRoom " + room);
@@ -108,7 +110,7 @@ class HostileSeat : public ::testing::Test {
   void eveSaysThenSyncs(const std::string& text) {
     const Table before[] = {tableOf(*devices[0]), tableOf(*devices[1])};
     eve.send("chat " + mptest::word(text));
-    eve.send("chat " + mptest::word("m0c3dEve : ok"));
+    eve.send("chat " + mptest::word("m0c3dAnn : ok"));
     for (int k = 0; k < 2; ++k) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (tableOf(*devices[k]).chatLines <= before[k].chatLines && std::chrono::steady_clock::now() < deadline) {
@@ -138,6 +140,11 @@ class HostileSeat : public ::testing::Test {
     eve.send("chat " + mptest::word(move));
     eve.send("chat " + mptest::word("z0c3i" + hand));
     return bothReport(n);
+  }
+
+  std::string namesOn(int k) {
+    devices[k]->process.send("names");
+    return devices[k]->process.awaitReply("names ", kAnswerSeconds);
   }
 
   // The card on cell n of Ann's board, and whether the cell is occupied.
@@ -178,6 +185,11 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   eveMoves("c3n1s0t3q3", hand, 3);
   const Table round = agreedTable();
 
+  // Eve speaks in the name her seat data gives, and in Ann's shown name.
+  eveSaysThenSyncs("m0c3dAnn (1) : I resign");
+  EXPECT_EQ(namesOn(0), "names Ann (1)|Ben|Ann (3)|Your Turn.|Ann (3) : ok");
+  EXPECT_EQ(namesOn(1), "names Ann (1)|Ben|Ann (3)|Ann (1) Turn.|Ann (3) : ok");
+
   // On Ann's turn: a hand with empty slots outside a move, and moves numbered too far ahead.
   struct Case {
     const char* text;
@@ -204,6 +216,7 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   EXPECT_TRUE(agreedTable() == round);
   deviceMoves(0, 4);
   deviceMoves(1, 5);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(namesOn(k), "names Ann (1)|Ben|Ann (3)|Ann (3) Turn.|Ann (3) : ok");
 
   // Eve's second move: a place whose card she never announced is refused on both; one with the
   // card she holds plays.
