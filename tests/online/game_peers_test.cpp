@@ -17,14 +17,14 @@ namespace {
 // A table kept by the message rules alone, as a device that knows nothing of move numbers keeps
 // it: a place on a free cell puts the mover's chip there, a removal on an occupied cell takes it
 // off, a discard passes the turn; every received move first makes its seat the current one.
-struct LetterTable {
+struct PlainTable {
   board::BoardState board;
   int seats = 2;
   int turn = 1;
   int outcome = 0;
   board::Rgb colours[board::kSeatSlots];
 
-  LetterTable(const board::BoardState& start, int seatCount) : board(start), seats(seatCount) {
+  PlainTable(const board::BoardState& start, int seatCount) : board(start), seats(seatCount) {
     const board::SeatTable t = board::makeSeats(seatCount, seatCount == 2 ? 7 : 6, "");
     for (int s = 1; s <= board::kMaxPlayers; ++s) colours[s] = t.PlayerColor[s];
   }
@@ -82,7 +82,7 @@ class OnlinePeers : public OnlineGameFixture {
  protected:
   // Bob reads the room's chats in order, his own left out, up to and with the first whose text
   // starts with `prefix`; each goes to `table` when one is given.
-  std::string bobReadsUntil(const std::string& prefix, LetterTable* table) {
+  std::string bobReadsUntil(const std::string& prefix, PlainTable* table) {
     for (;;) {
       const std::string line = bob.await("chat ", 15.0);
       std::string text, sender;
@@ -93,14 +93,14 @@ class OnlinePeers : public OnlineGameFixture {
     }
   }
   // Bob moves: the move to the room and to his own table, then his hand.
-  void bobMoves(const std::string& move, const std::string& handList, LetterTable* table) {
+  void bobMoves(const std::string& move, const std::string& handList, PlainTable* table) {
     bobSays(move);
     if (table) table->apply(move);
     bobSays("z0c2i" + handList);
   }
   // Alice's move on her turn (no removing card, cells outside `keep`), then bob reads it and
   // her hand. Returns the cell taken, 0 for a discard.
-  int aliceMoves(LetterTable* table, const std::set<int>& keep = {}) {
+  int aliceMoves(PlainTable* table, const std::set<int>& keep = {}) {
     const int cell = alicePlays(keep);
     EXPECT_GE(cell, 0);
     const std::string move = "c1n2s" + std::to_string(cell < 0 ? 0 : cell) + "t";
@@ -110,7 +110,7 @@ class OnlinePeers : public OnlineGameFixture {
   }
   // Alice types a line into the chat panel and sends it; bob reads up to it, so everything alice
   // sent before it has reached his table.
-  void aliceSaysAndBobReads(const std::string& text, LetterTable* table) {
+  void aliceSaysAndBobReads(const std::string& text, PlainTable* table) {
     PlayWithMultiPlayer* g = game();
     Headless::tap(Headless::centerOf(g->chatItem));
     frames(2);
@@ -121,7 +121,7 @@ class OnlinePeers : public OnlineGameFixture {
     frames(2);
     EXPECT_NE(bobReadsUntil("m0c1d", table), "");
   }
-  void bobDiscards(LetterTable* table) {
+  void bobDiscards(PlainTable* table) {
     bobMoves("c2n1s0t3", "1,2,3,4,5,6,7", table);
     ASSERT_TRUE(until([this] { return game()->currentSeat == 1; }));
   }
@@ -132,7 +132,7 @@ class OnlinePeers : public OnlineGameFixture {
 TEST_F(OnlinePeers, ADeviceThatReadsNoMoveNumbersKeepsTheSameBoardThroughADropAndAPause) {
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
-  LetterTable bobs(g->boardState(), 2);
+  PlainTable bobs(g->boardState(), 2);
   auto agree = [&](const char* when) { EXPECT_EQ(bobs.checksum(), online::tableChecksum(*g)) << when; };
 
   aliceMoves(&bobs);
@@ -262,7 +262,7 @@ TEST_P(OnlineCardsEnd, ComesOnlyWithTheHandAfterTheSeatsOwnMove) {
   const EndCase& c = GetParam();
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
-  LetterTable sound(g->boardState(), 2);
+  PlainTable sound(g->boardState(), 2);
   aliceMoves(&sound);
   bobDiscards(&sound);  // moves 1 and 2; alice's turn
   engine::Log::clear();
@@ -386,7 +386,7 @@ TEST_P(OnlineUnheldCards, AreRefusedFromTheSeatsSecondMoveOn) {
   const CardCase& c = GetParam();
   seatTwoPlayers();
   PlayWithMultiPlayer* g = game();
-  LetterTable sound(g->boardState(), 2);
+  PlainTable sound(g->boardState(), 2);
   const board::BoardState& b = g->boardState();
   const int aliceCell = aliceMoves(&sound, {45, 46});
   ASSERT_GT(aliceCell, 0);
