@@ -63,7 +63,7 @@ void PlayWithMultiPlayer::pollWhilePaused(float) {
 
 // [SECTION] Before play
 
-void PlayWithMultiPlayer::userLeftBeforePlay(const std::string& user) {
+void PlayWithMultiPlayer::userLeftBeforePlay(std::string user) {
   if (TableBrokeUp) return;
   SeatClaims.erase(user);
   TableUsers.erase(std::remove(TableUsers.begin(), TableUsers.end(), user), TableUsers.end());

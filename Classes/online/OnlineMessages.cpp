@@ -248,8 +248,8 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
       // Only the user at the seat whose turn it is may move, and only while the game runs.
-      if (!BoardReady || gameOver || (gameResult != 0 && !endedByLeave()) || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
-          m.seat != currentSeat || !typeFits || !cellFits) {
+      if (!BoardReady || gameOver || (gameResult != 0 && !endedByLeave()) || m.seat != senderSeat || m.seat < 1 ||
+          m.seat > seatCount || m.seat != currentSeat || !typeFits || !cellFits) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
       }

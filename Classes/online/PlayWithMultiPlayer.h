@@ -281,7 +281,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   // Players who leave. During play a seat's leave ends the game the same way on every device;
   // before play the seat is free again, or, when the leader has gone, the table has broken up.
   void seatLeft(int seat);
-  void userLeftBeforePlay(const std::string& user);
+  void userLeftBeforePlay(std::string user);
   // Seats whose users are no longer in the table's live answer have left.
   void checkSeatsStillThere(const std::vector<std::string>& users);
   void pollWhilePaused(float dt);

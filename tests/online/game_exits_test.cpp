@@ -226,7 +226,9 @@ TEST_F(OnlineExitTest, APlayerWhoLeavesDuringPlayEndsTheGameAndNobodyUnderTheNam
   for (const char* text : {"c2n1s0t3", "z0c2i1,2,3,4,5,6,7", "m0c2dBob : hi"}) second.send(std::string("chat ") + text);
   ASSERT_TRUE(until([] {
     int refused = 0;
-    for (const std::string& line : engine::Log::lines()) refused += line.find("refused a message from a user not at this table") != std::string::npos;
+    for (const std::string& line : engine::Log::lines()) {
+      refused += line.find("refused a message from a user not at this table") != std::string::npos;
+    }
     return refused >= 3;
   }));
   EXPECT_EQ(online::tableChecksum(*g), ended);

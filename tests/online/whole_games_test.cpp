@@ -500,7 +500,8 @@ TEST_P(TableWithAPlayerGone, EveryRemainingDeviceEndsTheSameWayAndNoneWaitsOnThe
   std::string first;
   for (auto& d : devices) {
     if (d.get() == &leaver) continue;
-    const std::string line = d->process.awaitReply("move " + std::to_string(c.leave.afterMove + 1) + " ", kRecoverySeconds);
+    const std::string end = "move " + std::to_string(c.leave.afterMove + 1) + " ";
+    const std::string line = d->process.awaitReply(end, kRecoverySeconds);
     ASSERT_NE(line, "") << d->user << " never ended the game";
     const MoveLine m = parseMove(line);
     EXPECT_EQ(m.result, 20) << d->user << ": " << line;
