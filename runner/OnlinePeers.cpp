@@ -42,6 +42,7 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
     return;
   }
   if (m.kind == online::MessageKind::CardInfo) {
+    if (m.numbersMark) return;  // a joining device says it numbers its moves: no hand
     const std::string why = peer.table.receiveHand(seatOfUser(sender), m.seat, m.cards, m.cardsValid);
     if (!why.empty()) {
       st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));

@@ -89,7 +89,7 @@ void PlayWithMultiPlayer::foundTable(bool afterFailedJoin) {
   showReconnectingLayer("Waiting For User To Join.");
   writeMySeatInfo(1);
   takeSeat(1);
-  if (afterFailedJoin) appendChatLine(seatNames[1] + " is the Table Leader.", 10);
+  if (afterFailedJoin) appendChatLine(online::cleanName(seatNames[1]) + " is the Table Leader.", 10);
 }
 
 // [SECTION] Room answers
@@ -132,15 +132,19 @@ void PlayWithMultiPlayer::onJoinRoomDone(Cloud::room_struct room) {
     takeSeat(mySeat);
     c->getLiveUserInfo(playerName);
     removeStartGameLayer();
-    if (mySeat >= 1 && mySeat <= board::kMaxPlayers) appendChatLine(seatNames[mySeat] + " has joined the game.", 10);
+    if (mySeat >= 1 && mySeat <= board::kMaxPlayers) {
+      appendChatLine(online::cleanName(seatNames[mySeat]) + " has joined the game.", 10);
+    }
     sendCardInfo();
+    sendText(online::encodeNumbersMark(mySeat));
   } else if (!roomCreated) {
     c->getLiveRoomInfo(room.roomId);
     takeSeat(2);
     c->getLiveUserInfo(playerName);
     removeStartGameLayer();
-    appendChatLine(seatNames[2] + " has joined the game.", 10);
+    appendChatLine(online::cleanName(seatNames[2]) + " has joined the game.", 10);
     sendCardInfo();
+    sendText(online::encodeNumbersMark(mySeat));
   } else {
     c->getLiveUserInfo(playerName);
     PollScheduled = true;
@@ -343,6 +347,10 @@ void PlayWithMultiPlayer::startPlayArea(float) {
     return;
   }
   removeStartGameLayer();
+  // The names are settled now: shown cleaned and told apart, the same on every device, on the
+  // turn bar and in the chat log alike.
+  for (int s = 1; s < board::kSeatSlots; ++s) SeatGivenNames[s] = seatNames[s];
+  online::distinctNames(seatNames, TotalNoOfPlayers);
   SetPlayerInfo();
   if (currentSeat == mySeat) {
     turnLabel->setString("Your Turn.");

@@ -1,5 +1,6 @@
 // The game messages carried as room chat texts, and the chat panel. Every received text comes from
 // another device: it is decoded by OnlineText and applied only when it fits this table.
+#include <algorithm>
 #include <cstdio>
 
 #include "PlayWithMultiPlayer.h"
@@ -23,9 +24,18 @@ void PlayWithMultiPlayer::sendText(const std::string& text) {
 }
 
 // After a loss of this device or of a peer, a move made just before it may not have reached every
-// device; receivers that have it already refuse the copy by its place in the game.
+// device; receivers that have it already refuse the copy by its place in the game. A device that
+// reads no move numbers would apply the copy a second time, so the move goes again only to a
+// table whose every other seat has shown, by a numbered move or its mark on joining, that it
+// reads them.
 void PlayWithMultiPlayer::resendLastMove() {
   if (LastOwnMove.empty() || !playAreaCreated) return;
+  for (int s = 1; s <= seatCount && s < board::kSeatSlots; ++s) {
+    if (s != mySeat && !NumbersMoves[s] && NumberingUsers.count(seatUserIds[s]) == 0) {
+      log("PlayWithMultiPlayer: last move not sent again, seat %d has not shown that it numbers its moves", s);
+      return;
+    }
+  }
   sendText(LastOwnMove);
   sendCardInfo();
 }
@@ -75,7 +85,22 @@ int cardsHeld(const std::vector<int>& cards) {
 
 // Queued messages before the board exists: more than the longest start could bring is refused.
 constexpr std::size_t kMaxEarlyMessages = 64;
+// Before this board exists a seat sends its hand on joining and at most one move and its hand
+// (it moves again only after this seat has): a few more from one user are refused, so no member
+// can crowd out another's.
+constexpr std::size_t kMaxEarlyPerSender = 8;
+// More users than a room's members, and then some.
+constexpr std::size_t kMaxNumberingUsers = 16;
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 }  // namespace
+
+bool PlayWithMultiPlayer::listedUser(const std::string& user) const {
+  if (seatOfUser(user) != 0) return true;
+  return !user.empty() && std::find(TableUsers.begin(), TableUsers.end(), user) != TableUsers.end();
+}
 
 void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
   std::printf("\nonChatReceived..");
@@ -85,9 +110,22 @@ void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
     log("PlayWithMultiPlayer: refused a message of %zu bytes", chat.chat.size());
     return;
   }
+  // A joiner's mark that it numbers its moves comes before any board; it is no hand.
+  const online::Message decoded = online::decodeMessage(chat.chat);
+  if (decoded.kind == online::MessageKind::CardInfo && decoded.numbersMark) {
+    if (NumberingUsers.size() < kMaxNumberingUsers) NumberingUsers.insert(chat.sender);
+    return;
+  }
   if (!playAreaCreated) {
-    // Seat 1 may move before this device has built its board: keep the message for then.
-    if (EarlyMessages.size() >= kMaxEarlyMessages) {
+    // Seat 1 may move before this device has built its board: its move and hand are kept for
+    // then. Nothing else can matter yet (the chat panel opens with play).
+    if (decoded.kind == online::MessageKind::ChatLine || !listedUser(chat.sender)) {
+      log("PlayWithMultiPlayer: refused a message before the start (a chat line, or not from this table)");
+      return;
+    }
+    std::size_t fromSender = 0;
+    for (const Cloud::chat_struct& early : EarlyMessages) fromSender += early.sender == chat.sender ? 1 : 0;
+    if (fromSender >= kMaxEarlyPerSender || EarlyMessages.size() >= kMaxEarlyMessages) {
       log("PlayWithMultiPlayer: refused a message before the start (too many)");
       return;
     }
@@ -103,7 +141,31 @@ void PlayWithMultiPlayer::replayEarlyMessages() {
   for (const Cloud::chat_struct& chat : early) applyMessage(chat);
 }
 
-void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
+void PlayWithMultiPlayer::noteMoveReceived(int seat, int number, bool numbered) {
+  if (seat < 1 || seat >= board::kSeatSlots) return;
+  LatestMoveOf[seat] = number;
+  HandAwaited[seat] = true;
+  if (numbered) NumbersMoves[seat] = true;
+  // A seat that moves again drew after its earlier move.
+  if (OutOfCardsSeat == seat) OutOfCardsSeat = OutOfCardsMove = 0;
+}
+
+bool PlayWithMultiPlayer::handAllowsMove(int seat, int cell, int type) const {
+  if (type != online::kMovePlace && type != online::kMoveRemove) return true;
+  if (seat < 1 || seat >= board::kSeatSlots || !board::isOnBoard(cell)) return true;
+  // Before its first move a seat has announced no dealt hand; a hand lost after its previous move
+  // leaves nothing to hold the move against.
+  if (LatestMoveOf[seat] == 0 || HandAwaited[seat]) return true;
+  const int card = Board.Tag[cell];
+  for (int k = 1; k <= handSize && k < board::kHandSlots; ++k) {
+    const int held = handTable[seat][k];
+    if (type == online::kMovePlace && ((card != 0 && held == card) || board::isPlacingWild(held))) return true;
+    if (type == online::kMoveRemove && board::isRemovingWild(held)) return true;
+  }
+  return false;
+}
+
+void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool fromQueue) {
   const int senderSeat = GoneUsers.count(chat.sender) ? 0 : seatOfUser(chat.sender);
   if (senderSeat == 0) {
     log("PlayWithMultiPlayer: refused a message from a user not at this table");
@@ -113,13 +175,20 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
   const online::Message m = online::decodeMessage(chat.chat);
   switch (m.kind) {
     case online::MessageKind::ChatLine: {
-      // A line speaks in its sender's own name only, and stays one line of the log.
-      const std::string prefix = seatNames[senderSeat] + " : ";
-      if (m.line.compare(0, prefix.size(), prefix) != 0) {
+      // A line speaks in its sender's own name only (as shown here, or as its seat data gave it),
+      // is shown under the name this table shows for that seat, and stays one line of the log.
+      const std::string shown = seatNames[senderSeat] + " : ";
+      const std::string given = SeatGivenNames[senderSeat] + " : ";
+      std::string text;
+      if (startsWith(m.line, shown)) {
+        text = m.line.substr(shown.size());
+      } else if (startsWith(m.line, given)) {
+        text = m.line.substr(given.size());
+      } else {
         log("PlayWithMultiPlayer: refused a chat line not in its sender's name");
         return;
       }
-      appendChatLine(online::oneLine(m.line), 10 * shell::heightRatio());
+      appendChatLine(seatNames[senderSeat] + " : " + online::oneLine(text), 10 * shell::heightRatio());
       return;
     }
     case online::MessageKind::CardInfo: {
@@ -133,11 +202,15 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         return;
       }
       updateCardInfo(m.seat, m.cards);
-      // During play a hand is full except after a draw that failed: the game ends for lack
-      // of cards once that seat's move is applied here.
-      if (BoardReady && MovesApplied > 0 && !gameOver && (gameResult == 0 || endedByLeave()) &&
+      // During play a hand is full except after a draw that failed: the hand right after the
+      // seat's own move says so, and the game ends for lack of cards once that move is applied
+      // here. An empty slot in any other hand of the seat says nothing.
+      const bool afterOwnMove = HandAwaited[m.seat];
+      HandAwaited[m.seat] = false;
+      if (afterOwnMove && BoardReady && !gameOver && (gameResult == 0 || endedByLeave()) &&
           cardsHeld(m.cards) < handSize) {
         OutOfCardsSeat = m.seat;
+        OutOfCardsMove = LatestMoveOf[m.seat];
         endIfMoverCannotDraw();
       }
       return;
@@ -148,12 +221,28 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         return;
       }
       if (m.number > MovesApplied + 1) {
-        if (FollowingMoves.size() >= kMaxEarlyMessages) {
+        // Every move passes the turn by one seat, so a sound move ahead of this board is less than
+        // a round ahead and made by the seat whose turn its number gives; one a number.
+        bool kept = false;
+        for (const Cloud::chat_struct& f : FollowingMoves) {
+          kept = kept || online::decodeMessage(f.chat).number == m.number;
+        }
+        const bool running = BoardReady && !gameOver && (gameResult == 0 || endedByLeave());
+        const bool fits = running && seatCount >= 2 && m.seat == senderSeat && m.seat >= 1 && m.seat <= seatCount &&
+                          m.number - MovesApplied <= seatCount && (m.number - 1) % seatCount + 1 == m.seat && !kept &&
+                          FollowingMoves.size() < kMaxEarlyMessages;
+        if (!fits) {
           log("PlayWithMultiPlayer: refused a move far ahead of the game (number %d)", m.number);
+          return;
+        }
+        if (!handAllowsMove(m.seat, m.cell, m.type)) {
+          log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)",
+              m.seat, m.cell, m.type);
           return;
         }
         log("PlayWithMultiPlayer: kept move number %d until the ones before it arrive", m.number);
         FollowingMoves.push_back(chat);
+        noteMoveReceived(m.seat, m.number, true);
         return;
       }
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
@@ -164,9 +253,17 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
       }
+      if (!fromQueue && !handAllowsMove(m.seat, m.cell, m.type)) {
+        log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)",
+            m.seat, m.cell, m.type);
+        return;
+      }
       const int applied = MovesApplied;
       updateEnemyStatus(m.seat, m.next, m.cell, m.type);
-      if (MovesApplied != applied) applyFollowingMoves();
+      if (MovesApplied != applied) {
+        if (!fromQueue) noteMoveReceived(m.seat, MovesApplied, m.number > 0);
+        applyFollowingMoves();
+      }
       return;
     }
   }
@@ -177,7 +274,7 @@ void PlayWithMultiPlayer::applyFollowingMoves() {
     if (online::decodeMessage(it->chat).number != MovesApplied + 1) continue;
     const Cloud::chat_struct next = *it;
     FollowingMoves.erase(it);
-    applyMessage(next);  // applies any that follow it in turn
+    applyMessage(next, true);  // applies any that follow it in turn
     return;
   }
 }

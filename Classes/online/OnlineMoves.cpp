@@ -90,9 +90,11 @@ void PlayWithMultiPlayer::endIfOwnDrawFailed() {
 
 // A received move leaves the mover to draw on its own device. Every device holds the same board,
 // so each judges the threshold of that draw itself, at the move; a draw that failed for want of
-// an admissible number shows as an empty slot in the mover's next hand (OutOfCardsSeat).
+// an admissible number shows as an empty slot in the hand the mover sends right after that move
+// (OutOfCardsSeat), which ends the game here once that very move is the last one applied.
 void PlayWithMultiPlayer::endIfMoverCannotDraw() {
-  if (pastCardThreshold() || (OutOfCardsSeat != 0 && OutOfCardsSeat == LastMoverSeat && FollowingMoves.empty())) {
+  if (pastCardThreshold() ||
+      (OutOfCardsSeat != 0 && OutOfCardsSeat == LastMoverSeat && OutOfCardsMove == MovesApplied)) {
     endWithNoMoreCards();
   }
 }

@@ -54,6 +54,11 @@ Message decodeMessage(const std::string& text) {
   } else if (first == 'z') {
     m.kind = MessageKind::CardInfo;
     m.seat = numberAfter(text, 'c');
+    const std::size_t listAt = text.find('i');
+    if (text.substr(0, listAt).find('q') != std::string::npos) {
+      m.numbersMark = true;
+      return m;
+    }
     const std::string list = textAfter(text, 'i');
     // A list longer than any hand could be is not split at all: it is refused whole.
     if (list.size() > 3 * static_cast<std::size_t>(kMaxListedCards)) {
@@ -86,6 +91,8 @@ std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
   return "z0c" + std::to_string(seat) + "i" + list;
 }
 
+std::string encodeNumbersMark(int seat) { return "z0c" + std::to_string(seat) + "q1i"; }
+
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
 
 std::string oneLine(const std::string& line) {
@@ -94,6 +101,54 @@ std::string oneLine(const std::string& line) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
   }
   return out;
+}
+
+namespace {
+bool isBlank(char ch) { return ch == ' '; }
+
+// " (12)" at the end of the text: the length of that mark, 0 when there is none.
+std::size_t seatMarkLength(const std::string& text) {
+  if (text.size() < 4 || text.back() != ')') return 0;
+  std::size_t i = text.size() - 1;
+  while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
+  const std::size_t digits = text.size() - 1 - i;
+  if (digits == 0 || i < 2 || text[i - 1] != '(' || text[i - 2] != ' ') return 0;
+  return digits + 3;
+}
+}  // namespace
+
+std::string cleanName(const std::string& name) {
+  std::string blanked = oneLine(name);
+  std::string out;
+  for (char ch : blanked) {
+    if (isBlank(ch) && (out.empty() || isBlank(out.back()))) continue;
+    out += ch;
+  }
+  for (;;) {
+    while (!out.empty() && isBlank(out.back())) out.pop_back();
+    // A name ending in " :" would also run into the line's own " : ".
+    const std::size_t at = out.find(" : ");
+    if (at != std::string::npos || (out.size() >= 2 && out.compare(out.size() - 2, 2, " :") == 0)) {
+      out[at != std::string::npos ? at + 1 : out.size() - 1] = '-';
+      continue;
+    }
+    const std::size_t mark = seatMarkLength(out);
+    if (mark == 0) break;
+    out.erase(out.size() - mark);
+  }
+  return out;
+}
+
+void distinctNames(std::string names[], int seats) {
+  std::vector<std::string> clean(static_cast<std::size_t>(seats) + 1);
+  for (int s = 1; s <= seats; ++s) clean[s] = cleanName(names[s]);
+  // A cleaned name never ends in a seat mark, so a marked name cannot equal an unmarked one, and
+  // two marked names differ by their seats.
+  for (int s = 1; s <= seats; ++s) {
+    bool shared = false;
+    for (int t = 1; t <= seats; ++t) shared = shared || (t != s && clean[t] == clean[s]);
+    names[s] = shared ? clean[s] + " (" + std::to_string(s) + ")" : clean[s];
+  }
 }
 
 std::string writeTableSetup(int design, int players) {

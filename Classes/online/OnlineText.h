@@ -37,6 +37,7 @@ struct Message {
   std::string line;        // ChatLine: the shown line
   std::vector<int> cards;  // CardInfo: the entries of the list, 0 for an empty or non-numeric entry
   bool cardsValid = true;  // CardInfo: every entry is 0..52 (0 an empty piece) and they are few enough
+  bool numbersMark = false;  // CardInfo: the sender's mark that it numbers its moves (no hand)
 };
 
 // Decodes a received text by its first character ("m", "z", anything else a move).
@@ -48,6 +49,10 @@ Message decodeMessage(const std::string& text);
 std::string encodeMove(int seat, int next, int cell, int type, int number = 0);
 std::string encodeCardInfo(int seat, const std::vector<int>& cards);
 std::string encodeChatLine(int seat, const std::string& line);
+// "z0c<seat>q1i": a device that numbers its moves says so on joining, before it has moved. A
+// reader of the listed keys takes it for a hand of no cards (the seat is read up to the "q"), which
+// changes nothing; this device reads it as the mark alone.
+std::string encodeNumbersMark(int seat);
 
 // A CardInfo list split as a reader of comma-terminated entries does: a trailing comma gives no
 // last entry, two commas in a row an empty one (read as 0).
@@ -56,6 +61,16 @@ std::vector<int> splitCardList(const std::string& list);
 // A received chat line as one line of the log: control characters (line breaks included) become
 // blanks, so a peer cannot start further log lines of its own.
 std::string oneLine(const std::string& line);
+
+// A display name as the table shows it: control characters become blanks, runs of blanks one,
+// none at either end, no " : " and no " :" at the end (either would read as the end of the name
+// in a chat line, whose name is followed by " : "; the colon becomes "-") and no
+// trailing seat mark " (<digits>)" of the kind distinctNames adds.
+std::string cleanName(const std::string& name);
+// The shown names of seats 1..seats (names[0] unused): each cleaned, and a name that two seats
+// share is followed by " (<seat>)", so no seat's shown name equals another's. Every device reads
+// the same seat data, so every device shows the same names.
+void distinctNames(std::string names[], int seats);
 
 // TableSetup. read* is true only for design 1..2 and players 2..4.
 std::string writeTableSetup(int design, int players);

@@ -248,10 +248,18 @@ class PlayWithMultiPlayer : public engine::Layer,
   // Messages.
   void sendText(const std::string& text);
   void flushOutbox();
-  void applyMessage(const Cloud::chat_struct& chat);
+  // `fromQueue`: a move kept until the ones before it arrived, already checked and noted then.
+  void applyMessage(const Cloud::chat_struct& chat, bool fromQueue = false);
   void replayEarlyMessages();
   void applyFollowingMoves();
   void resendLastMove();
+  // A seat's move was taken (applied or kept for later) as the game's move `number`.
+  void noteMoveReceived(int seat, int number, bool numbered);
+  // The card a received place or removal needs is in the hand the seat announced after its
+  // previous move (true while no such hand is known).
+  bool handAllowsMove(int seat, int cell, int type) const;
+  // The user is at this table (a seat's user or in its last live answer).
+  bool listedUser(const std::string& user) const;
   void appendChatLine(const std::string& line, float margin);
   void buildChatPanel();
   // The sender of a received message is the user at a seat of this table (1..4); 0 otherwise.
@@ -332,8 +340,21 @@ class PlayWithMultiPlayer : public engine::Layer,
   // This device's replacement draw failed: the slot it left empty (0: none).
   bool OwnDrawFailed = false;
   int EmptySlot = 0;
-  // A seat whose hand came with an empty slot during play: its last draw failed.
+  // A seat whose hand right after its own move came with an empty slot: its draw after that move
+  // (the game's move OutOfCardsMove) failed, and the game ends once that move is applied here.
   int OutOfCardsSeat = 0;
+  int OutOfCardsMove = 0;
+  // By seat: the game's number of its latest move taken here (0: none yet), whether its hand
+  // after that move is still to come, and whether its moves carry their numbers (a device that
+  // reads no number would apply a move sent again a second time).
+  int LatestMoveOf[board::kSeatSlots] = {};
+  bool HandAwaited[board::kSeatSlots] = {};
+  bool NumbersMoves[board::kSeatSlots] = {};
+  // Users whose devices said, on joining, that they number their moves (bounded).
+  std::set<std::string> NumberingUsers;
+  // The names the seats' data gave, as they were when play started (`seatNames` then shows them
+  // cleaned and told apart); a peer that sends its own name as given is still understood.
+  std::string SeatGivenNames[board::kSeatSlots];
   // The table's users in its last live answer, and whether they filled it.
   std::vector<std::string> TableUsers;
   bool TableFull = false;

@@ -112,7 +112,8 @@ class OnlineGameFixture : public ::testing::Test {
   }
 
   // Alice creates a table of two; bob is matched to it; play starts with alice (seat 1) to move.
-  void seatTwoPlayers() {
+  // `bobSeatInfo` is the seat data bob writes.
+  void seatTwoPlayers(const std::string& bobSeatInfo = "p2uBob") {
     OnlineGameType = 2;
     TotalNoOfPlayers = 2;
     BoardType = 1;
@@ -123,7 +124,7 @@ class OnlineGameFixture : public ::testing::Test {
     ASSERT_TRUE(bob.start(service.address(), kApiKey, kSecretKey));
     bob.send("connect bob");
     ASSERT_NE(bob.await("connect 0"), "");
-    bob.send("setCustomUserData bob p2uBob");
+    bob.send("setCustomUserData bob " + mptest::word(bobSeatInfo));
     bob.send("joinRange 1 1 1");
     const std::string joined = bob.await("joinRoom room{");
     ASSERT_NE(joined.find(",0}"), std::string::npos) << joined;

@@ -75,6 +75,15 @@ TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
     EXPECT_EQ(m.cards, c.cards) << c.text;
     EXPECT_EQ(m.cardsValid, c.valid) << c.text;
   }
+  // A joiner's mark that it numbers its moves is no hand; a reader of the listed keys alone reads
+  // it as seat 2 with an empty list.
+  EXPECT_EQ(online::encodeNumbersMark(2), "z0c2q1i");
+  const online::Message mark = online::decodeMessage("z0c2q1i");
+  EXPECT_TRUE(mark.numbersMark);
+  EXPECT_EQ(mark.seat, 2);
+  EXPECT_EQ(online::numberAfter("z0c2q1i", 'c'), 2);
+  EXPECT_EQ(online::textAfter("z0c2q1i", 'i'), "");
+  EXPECT_FALSE(online::decodeMessage("z0c2i5,17").numbersMark);
   // A list far longer than a hand is refused without being split.
   const online::Message huge = online::decodeMessage("z0c2i" + std::string(400, '1'));
   EXPECT_FALSE(huge.cardsValid);
@@ -119,6 +128,37 @@ TEST(OnlineGameText, TableTextsAreReadOnlyWithinTheirBounds) {
     EXPECT_EQ(online::readSeatInfo(s.text, seat, name), s.ok) << s.text;
     EXPECT_EQ(seat, s.seat) << s.text;
     EXPECT_EQ(name, s.name) << s.text;
+  }
+}
+
+TEST(OnlineGameText, ShownNamesAreCleanedAndToldApart) {
+  struct Clean {
+    const char* given;
+    const char* shown;
+  } cleans[] = {
+      {"Alice", "Alice"},           {"  Al \t ice\n", "Al ice"}, {"Bob : Alice", "Bob - Alice"},
+      {"a : : b", "a - - b"},       {"Alice :", "Alice -"},      {"Alice : ", "Alice -"},
+      {"Alice (2)", "Alice"},       {"Alice (2) (13)", "Alice"}, {"Alice(2)", "Alice(2)"},
+      {"Alice (x)", "Alice (x)"},   {"a:b", "a:b"},              {"", ""},
+  };
+  for (const Clean& c : cleans) EXPECT_EQ(online::cleanName(c.given), c.shown) << c.given;
+
+  struct Table {
+    std::vector<std::string> given;  // seats 1..n
+    std::vector<std::string> shown;
+  } tables[] = {
+      {{"Ann", "Ben"}, {"Ann", "Ben"}},
+      {{"Ann", "Ann"}, {"Ann (1)", "Ann (2)"}},
+      {{"Ann", "Ann (1)", "Ann "}, {"Ann (1)", "Ann (2)", "Ann (3)"}},
+      {{"Ann", "Ben", "Ann", "Ben\n"}, {"Ann (1)", "Ben (2)", "Ann (3)", "Ben (4)"}},
+      {{"", ""}, {" (1)", " (2)"}},
+  };
+  for (const Table& t : tables) {
+    std::string names[10] = {};
+    const int seats = static_cast<int>(t.given.size());
+    for (int s = 1; s <= seats; ++s) names[s] = t.given[s - 1];
+    online::distinctNames(names, seats);
+    for (int s = 1; s <= seats; ++s) EXPECT_EQ(names[s], t.shown[s - 1]) << t.given[0] << " seat " << s;
   }
 }
 

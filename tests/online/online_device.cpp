@@ -19,6 +19,9 @@
 //   back                        the back key, as a player who quits the table
 //   status                      one status line
 //   shows                       what the result popup says
+//   table                       the table as this device holds it
+//   cell <n>                    the card shown on cell n and whether it is occupied
+//   names                       the seats' shown names, the turn bar and the chat log's last line
 //   quit
 // Output:
 //   ready                                   the engine runs
@@ -31,12 +34,18 @@
 //   back ok
 //   status link=<client state> overlay=<0|1> turn=<seat> seat=<seat> result=<r> moves=<n> popup=<0|1>
 //   shows <the popup's text> | shows -      (- while the popup is hidden)
+//   table <checksum> <hands> <chat lines>   <hands>: a digest of every row of the hand table (the
+//                                           own row is the own hand), equal on every device once
+//                                           every seat has moved and its hand has arrived
+//   cell <n> <card> <0|1>
+//   names <seat 1>|<seat 2>|...|<turn bar>|<last chat line>
 //   bye
 // The frame loop runs on real time (a few milliseconds a frame), as a device's would.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -200,6 +209,22 @@ class Device {
       PlayWithMultiPlayer* g = game();
       const bool shown = g && g->popupLayer && g->popupLabel && g->popupLayer->getScale() == 1.0f;
       say("shows " + (shown ? g->popupLabel->getString() : std::string("-")));
+    } else if (verb == "table") {
+      table();
+    } else if (verb == "names") {
+      PlayWithMultiPlayer* g = game();
+      if (!boardReady(g)) return say("names -");
+      std::string line = "names ";
+      for (int seat = 1; seat <= g->seatCount; ++seat) line += g->seatNames[seat] + "|";
+      const std::string& log = g->chatLog->getString();
+      say(line + g->turnLabel->getString() + "|" + log.substr(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1));
+    } else if (verb == "cell") {
+      int n = 0;
+      words >> n;
+      PlayWithMultiPlayer* g = game();
+      if (!boardReady(g) || !board::isOnBoard(n)) return say("cell -");
+      say("cell " + std::to_string(n) + " " + std::to_string(g->boardState().Tag[n]) + " " +
+          (g->cellOccupied[n] ? "1" : "0"));
     } else if (verb == "quit") {
       running_ = false;
     } else {
@@ -275,6 +300,21 @@ class Device {
         << " result=" << (g ? g->gameResult : 0) << " moves=" << moves_
         << " popup=" << (g && g->popupLayer && g->popupLayer->getScale() == 1.0f ? 1 : 0);
     say(out.str());
+  }
+
+  void table() {
+    PlayWithMultiPlayer* g = game();
+    if (!boardReady(g)) return say("table -");
+    std::uint64_t hands = 1469598103934665603ull;  // FNV-1a
+    for (int s = 1; s <= g->seatCount; ++s) {
+      for (int k = 1; k <= g->handSize && k < board::kHandSlots; ++k) {
+        hands = (hands ^ static_cast<std::uint64_t>(g->handTable[s][k] & 0xff)) * 1099511628211ull;
+      }
+    }
+    const std::string& log = g->chatLog ? g->chatLog->getString() : std::string();
+    const std::size_t lines = log.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+    say("table " + online::checksumText(online::tableChecksum(*g)) + " " + online::checksumText(hands) + " " +
+        std::to_string(lines));
   }
 
   // Taps as a player would: the card, then the cell; a dead card goes to the dustbin once it has

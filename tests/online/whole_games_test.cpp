@@ -418,6 +418,8 @@ const GameCase kGames[] = {
     {"three_with_drops_and_pause", 3, 1, Joining::Together, 22,
      {{0, Fault::DropLeaderBeforeStart}, {4, Fault::DropOnAnothersTurn}, {8, Fault::PauseAndResume},
       {12, Fault::DropWhileMoveTravels}}},
+    {"three_with_drops_in_the_first_round", 3, 1, Joining::OneByOne, 25,
+     {{1, Fault::DropWhileMoveTravels}, {2, Fault::DropBetweenMoveAndHand}}},
     {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
      {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
       {17, Fault::PauseAndResume}}},
