@@ -1,8 +1,13 @@
 #include "CommandLine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace runner {
 
@@ -28,11 +33,33 @@ const char* const kOptions =
     "  --log                  the engine's log lines too, with the game's prints\n";
 
 // Digits only, within 32 bits: "-1", "1e3" or "4294967297" would play another seed than printed.
+// Leading zeros do not count ("00000000001" is 1).
 bool readSeed(const std::string& text, uint32_t* seed) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long long value = std::stoull(text);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  if (text.size() - first > 10) return false;
+  const unsigned long long value = std::stoull(text.substr(first));
   if (value > UINT32_MAX) return false;
   *seed = static_cast<uint32_t>(value);
+  return true;
+}
+
+// A folder given on the command line, from where the runner was started: the engine and the
+// services it starts all get the same absolute path.
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
+// The resource folder must be there and readable, or the run would fail later at a missing label.
+bool readableFolder(const std::string& path, std::string* why) {
+  std::error_code ec;
+  const std::string shown = "\"" + path + "\"";
+  if (path.empty()) return *why = "needs a folder", false;
+  if (!std::filesystem::exists(path, ec)) return *why = shown + ": no such folder", false;
+  if (!std::filesystem::is_directory(path, ec)) return *why = shown + " is not a folder", false;
+  if (::access(path.c_str(), R_OK | X_OK) != 0) return *why = shown + ": cannot read the folder", false;
   return true;
 }
 
@@ -67,9 +94,12 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* why) {
       }
     } else if (arg == "--resources") {
       if (!value(&a->resources)) return false;
+      if (!readableFolder(a->resources, &v)) return *why = "--resources " + v, false;
+      a->resources = absolute(a->resources);
     } else if (arg == "--writable") {
       if (!value(&a->writable)) return false;
       if (a->writable.empty()) return *why = "--writable needs a folder", false;
+      a->writable = absolute(a->writable);
     } else if (arg == "--trace") {
       if (!value(&a->trace)) return false;
       if (a->trace.empty()) return *why = "--trace needs a file", false;

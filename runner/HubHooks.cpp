@@ -1,15 +1,21 @@
 #include "HubHooks.h"
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HubCommands.h"
 #include "HubEvents.h"
 #include "HubNetwork.h"
 #include "PictureHostProcess.h"
+#include "ServiceSettings.h"
+#include "StopRequest.h"
+#include "Trace.h"
 #include "social/facebook/PhotoLoader.h"
 #include "tessaroo/java/JavaVm.h"
 #include "tessaroo/java/StandIn.h"
@@ -31,11 +37,28 @@ std::string counterFile(const std::string& writable) {
   return (std::filesystem::path(writable) / "tessaroo-runner-network.txt").string();
 }
 
+// After every frame: the picture host is kept alive while the session lasts; one that has
+// stopped all the same is reaped and ends the run, since friends' pictures would fail from then on.
+std::vector<std::string> watchPictureHost() {
+  static KeepAlive keepAlive;
+  auto& host = pictureHost();
+  if (!host || !keepAlive.due() || host->keepAlive()) return {};
+  const int status = host->exitStatus();
+  host.reset();
+  const std::string why = "the picture host has stopped (" +
+                          (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                               : "exit status " + std::to_string(WEXITSTATUS(status))) +
+                          ")";
+  requestStop(why);
+  return {why};
+}
+
 }  // namespace
 
 void installHubHooks(Trace& trace, Scenario& scenario) {
   detail::addSocialTrace(trace);
   detail::addSocialCommands(scenario);
+  trace.addEvents(watchPictureHost);
 }
 
 void hubApplicationStarted() {
@@ -65,6 +88,7 @@ bool startHubServices(const std::string& writable) {
   pictures_testing::PictureHostOptions options;
   options.anyUser = true;
   options.logPath = "/dev/null";  // the host's own lines would cut into the trace
+  options.idleExitSeconds = serviceIdleSeconds();
   pictureHost() = std::make_unique<pictures_testing::PictureHostProcess>(options);
   std::string why;
   if (pictureHost()->start(&why)) {

@@ -116,6 +116,28 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
   return printChecksums(trace, "after " + who + "'s connection is back");
 }
 
+// Whether `online-peer NAME ARGS` (or `online-opponent ARGS`, with `command` naming which) can be
+// played, as the scenario is read: "" or why not, with the command's own name.
+std::string checkPeerStep(const std::string& command, const std::string& name, const std::vector<std::string>& args) {
+  if (!isPeerName(name)) return command + ": no scripted player is called " + Trace::quote(name) + " (Bob, Carol or Dave)";
+  const std::string what = args.empty() ? "" : args[0];
+  const std::string who = command == "online-peer" ? command + " " + name : command;
+  if (what == "join" || what == "create" || what == "leave" || what == "pause" || what == "resume" || what == "stop") {
+    return args.size() == 1 ? "" : who + " " + what + " takes nothing more";
+  }
+  if (what == "move") {
+    if (args.size() == 1) return "";
+    const int cell = args.size() == 2 && args[1].find_first_not_of("0123456789") == std::string::npos && !args[1].empty() &&
+                             args[1].size() <= 3
+                         ? std::atoi(args[1].c_str())
+                         : 0;
+    return board::isOnBoard(cell) ? "" : who + " move takes at most a CELL of the board";
+  }
+  if (what == "chat") return args.size() == 2 && !args[1].empty() ? "" : who + " chat needs a \"TEXT\"";
+  return who + " needs join, create, move [CELL], chat \"TEXT\", leave, pause, resume or stop, not " +
+         Trace::quote(what);
+}
+
 std::string peerCommand(const std::string& name, const std::vector<std::string>& args, Trace& trace) {
   const std::string what = args.empty() ? "" : args[0];
   std::string why;
@@ -139,6 +161,8 @@ std::string peerCommand(const std::string& name, const std::vector<std::string>&
   }
   const bool known = what == "join" || what == "create" || what == "move" || what == "chat" || what == "leave";
   if (!known) return "online-peer NAME needs join, create, move [CELL], chat \"TEXT\", leave, pause, resume or stop";
+  // Nothing to wait for while no online scene shows: no table can come.
+  if (what == "join" && !onlineSceneShowing()) return "no online table to join: no online game is showing";
   Peer* peer = ensurePeer(name, &why);
   if (!peer) return why;
   if (what == "join" && args.size() == 1) return peerJoin(*peer);
@@ -149,13 +173,20 @@ std::string peerCommand(const std::string& name, const std::vector<std::string>&
   return "online-peer " + name + " " + what + ": wrong number of arguments";
 }
 
-std::string playUntilResult(const ScenarioStep& step, Trace& trace) {
-  int moves = 200;
+std::string checkPlayCount(const ScenarioStep& step) {
   if (step.args.size() > 1) return "online-play takes at most a move count";
-  if (step.args.size() == 1) {
-    moves = std::atoi(step.args[0].c_str());
-    if (moves < 1 || moves > 1000) return "online-play needs a move count of 1 to 1000";
-  }
+  if (step.args.empty()) return "";
+  const std::string& count = step.args[0];
+  const int moves = count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos
+                        ? 0
+                        : std::atoi(count.c_str());
+  return moves >= 1 && moves <= 1000 ? "" : "online-play needs a move count of 1 to 1000";
+}
+
+std::string playUntilResult(const ScenarioStep& step, Trace& trace) {
+  const std::string bad = checkPlayCount(step);
+  if (!bad.empty()) return bad;
+  const int moves = step.args.empty() ? 200 : std::atoi(step.args[0].c_str());
   for (int i = 0; i < moves; ++i) {
     PlayWithMultiPlayer* g = readyGame();
     if (!g) return "no online game is running";
@@ -179,13 +210,26 @@ std::string playUntilResult(const ScenarioStep& step, Trace& trace) {
   return "";
 }
 
+// The wait of await-text when the step names none, and the longest it may name.
+constexpr double kAwaitSeconds = 15.0;
+constexpr double kAwaitMostSeconds = 120.0;
+
+// The step's wait in seconds, or -1 when it cannot be played.
+double awaitSeconds(const ScenarioStep& step) {
+  if (step.args.empty() || step.args.size() > 2 || step.args[0].empty()) return -1;
+  if (step.args.size() == 1) return kAwaitSeconds;
+  char* end = nullptr;
+  const double seconds = std::strtod(step.args[1].c_str(), &end);
+  return *end == '\0' && seconds > 0 && seconds <= kAwaitMostSeconds ? seconds : -1;
+}
+
+std::string checkAwaitText(const ScenarioStep& step) {
+  return awaitSeconds(step) > 0 ? "" : "await-text needs a \"TEXT\" and at most 120 SECONDS (more than 0)";
+}
+
 std::string awaitText(const ScenarioStep& step) {
-  double seconds = 15.0;
-  if (step.args.empty() || step.args.size() > 2) return "await-text needs a \"TEXT\" [SECONDS]";
-  if (step.args.size() == 2) {
-    seconds = std::atof(step.args[1].c_str());
-    if (!(seconds > 0 && seconds <= 120)) return "await-text needs SECONDS from 0 to 120";
-  }
+  const double seconds = awaitSeconds(step);
+  if (seconds <= 0) return checkAwaitText(step);
   const std::string& text = step.args[0];
   auto visible = [&text] {
     engine::Label* label = Headless::findLabelWithText(text);
@@ -203,8 +247,9 @@ std::string awaitText(const ScenarioStep& step) {
 void addOnlineCommands(Trace& trace, Scenario& scenario) {
   using Info = Scenario::CommandInfo;
   scenario.addCommand("await-text", Info{"await-text \"TEXT\" [SECONDS]",
-                                         "frames until a label reads TEXT (15 s of virtual time at most)", awaitText,
-                                         nullptr});
+                                         "frames until a label reads TEXT, for SECONDS of virtual time at most "
+                                         "(default 15, up to 120)",
+                                         awaitText, checkAwaitText});
   scenario.addCommand(
       "online-peer",
       Info{"online-peer NAME join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
@@ -215,33 +260,43 @@ void addOnlineCommands(Trace& trace, Scenario& scenario) {
              return peerCommand(step.args[0], std::vector<std::string>(step.args.begin() + 1, step.args.end()), trace);
            },
            [](const ScenarioStep& step) -> std::string {
-             return step.args.size() < 2 ? "online-peer needs a NAME and what it does" : "";
+             if (step.args.size() < 2) return "online-peer needs a NAME and what it does";
+             return checkPeerStep("online-peer", step.args[0],
+                                  std::vector<std::string>(step.args.begin() + 1, step.args.end()));
            }});
   scenario.addCommand("online-opponent",
                       Info{"online-opponent join|create|move [CELL]|chat \"TEXT\"|leave|pause|resume|stop",
                            "the same as online-peer Bob", [&trace](const ScenarioStep& step) {
                              return peerCommand("Bob", step.args, trace);
                            },
-                           nullptr});
+                           [](const ScenarioStep& step) { return checkPeerStep("online-opponent", "Bob", step.args); }});
   scenario.addCommand("online-drop",
                       Info{"online-drop you|NAME",
                            "the service drops that player's connection; the step ends once the session is recovered",
                            [&trace](const ScenarioStep& step) { return dropConnection(step, trace); },
                            [](const ScenarioStep& step) -> std::string {
-                             return step.args.size() == 1 ? "" : "online-drop needs you or a player's name";
+                             return step.args.size() == 1 && (step.args[0] == "you" || isPeerName(step.args[0]))
+                                        ? ""
+                                        : "online-drop needs you, Bob, Carol or Dave";
                            }});
   scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
                                           [&trace](const ScenarioStep& step) -> std::string {
                                             if (!step.args.empty()) return "online-move takes no argument";
                                             return playerMove(trace);
                                           },
-                                          nullptr});
+                                          [](const ScenarioStep& step) -> std::string {
+                                            return step.args.empty() ? "" : "online-move takes no argument";
+                                          }});
   scenario.addCommand("online-chat", Info{"online-chat \"TEXT\"", "the player writes a chat line through the chat panel",
-                                          playerChat, nullptr});
+                                          playerChat, [](const ScenarioStep& step) -> std::string {
+                                            return step.args.size() == 1 && !step.args[0].empty()
+                                                       ? ""
+                                                       : "online-chat needs a \"TEXT\"";
+                                          }});
   scenario.addCommand("online-play", Info{"online-play [MOVES]",
                                           "every seat moves in turn until the result (at most MOVES)",
                                           [&trace](const ScenarioStep& step) { return playUntilResult(step, trace); },
-                                          nullptr});
+                                          checkPlayCount});
   auto deckCheck = [](const ScenarioStep& step) -> std::string {
     const int cells = step.args.size() == 1 ? std::atoi(step.args[0].c_str()) : 0;
     return cells >= 4 && cells <= 96 ? "" : "online-deck needs a cell count of 4 to 96";

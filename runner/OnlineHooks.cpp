@@ -16,7 +16,7 @@ namespace runner {
 namespace {
 
 // After every frame: the service once an online scene shows, the wait for the next frame, then
-// what the players heard.
+// what became of the services and what the players heard.
 std::vector<std::string> onlineEvents() {
   detail::OnlineState& st = detail::state();
   if (!st.serviceTried && detail::onlineSceneShowing()) {
@@ -24,8 +24,9 @@ std::vector<std::string> onlineEvents() {
     detail::ensureService(&why);
   }
   detail::pace();
-  std::vector<std::string> lines;
-  lines.swap(st.news);
+  std::vector<std::string> lines = detail::watchService();
+  for (std::string& line : st.news) lines.push_back(std::move(line));
+  st.news.clear();
   return lines;
 }
 

@@ -161,16 +161,32 @@ void hear(Peer& peer, const std::string& raw) {
 
 bool peerListening(const Peer& p) { return p.seated && p.table.ready() && p.up && !p.paused; }
 
+// A player that left a game signed out: it signs in again before its next table, which it sees
+// afresh (no board, no moves, nothing heard from the last one).
+std::string signInForNextTable(Peer& peer) {
+  peer.table = PeerTable{};
+  if (peer.signedIn) return "";
+  peer.heard.clear();
+  tell(peer, "connect " + peer.id);
+  const std::string connected = awaitHeard(peer, "connect ");
+  if (connected != "connect 0 0") return peer.name + " could not sign in again (" + connected + ")";
+  peer.signedIn = true;
+  return "";
+}
+
 std::string peerJoin(Peer& peer) {
   OnlineState& st = state();
   if (peer.seated) return peer.name + " is at the table already";
-  // The game's table, once the service has made it.
+  // The game's table, once the service has made it; none comes while no online scene shows.
   if (!framesUntil([] {
         PlayWithMultiPlayer* g = runningGame();
-        return g && g->roomCreated && !strRoomId.empty();
-      })) {
+        return (g && g->roomCreated && !strRoomId.empty()) || !onlineSceneShowing();
+      }) ||
+      !runningGame() || !runningGame()->roomCreated) {
     return "no online table to join";
   }
+  const std::string signedIn = signInForNextTable(peer);
+  if (!signedIn.empty()) return signedIn;
   tell(peer, "setCustomUserData " + peer.id + " " + mptest::word(online::writeSeatInfo(peer.seat, peer.name)));
   if (awaitHeard(peer, "setCustomUserInfo ").empty()) return peer.name + " could not take seat " + std::to_string(peer.seat);
   peer.seated = true;  // from here on the others know who sits there
@@ -187,6 +203,9 @@ std::string peerJoin(Peer& peer) {
 
 std::string peerCreate(Peer& peer) {
   OnlineState& st = state();
+  if (peer.seated) return peer.name + " is at a table already";
+  const std::string signedIn = signInForNextTable(peer);
+  if (!signedIn.empty()) return signedIn;
   tell(peer, "createRoom test test 2");
   const std::string created = tableInAnswer(awaitHeard(peer, "createRoom "));
   if (created.empty()) return peer.name + " could not open a table";
@@ -209,6 +228,7 @@ std::string peerLeave(Peer& peer, Trace& trace) {
   if (awaitHeard(peer, "disconnect ").empty()) return peer.name + " could not sign out";
   trace.note(peer.name + " leaves the table");
   peer.seated = false;
+  peer.signedIn = false;
   return "";
 }
 

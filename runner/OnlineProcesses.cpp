@@ -2,13 +2,15 @@
 
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
-#include <iostream>
 #include <memory>
 #include <random>
 
 #include "OnlineWaits.h"
+#include "ServiceSettings.h"
+#include "StopRequest.h"
 #include "multiplayer/Client.h"
 #include "multiplayer/internal/Seams.h"
 #include "online/PlayWithMultiPlayer.h"
@@ -61,6 +63,13 @@ class WatchedConnector final : public Cloud::detail::Connector {
 
 }  // namespace
 
+bool isPeerName(const std::string& name) {
+  for (const PeerName& k : kPeers) {
+    if (name == k.name) return true;
+  }
+  return false;
+}
+
 bool ensureService(std::string* why) {
   OnlineState& st = state();
   if (st.service) return true;
@@ -77,12 +86,15 @@ bool ensureService(std::string* why) {
   // The game's keep-alives run on frame time; the service would judge them on real time.
   options.extraArgs = {"--keepalive-timeout", "off"};
   options.logPath = "/dev/null";  // the service's own lines would cut into the trace
-  options.idleExitSeconds = 120;
+  options.idleExitSeconds = serviceIdleSeconds();
+  options.address = serviceAddress();
   auto service = std::make_unique<cloud_testing::CloudServiceProcess>(options);
   std::string error;
   if (!service->start(&error)) {
-    *why = "the multiplayer service did not start (" + error + ")";
-    std::cerr << "tessaroo-runner: " << *why << "\n";
+    // Nothing online can be played from here on: the run stops where the cause is.
+    *why = "the multiplayer service could not start: " + error;
+    st.news.push_back(*why);
+    requestStop(*why);
     return false;
   }
   Cloud::Client::setLookupEndpoint(service->lookupUrl());
@@ -132,6 +144,7 @@ Peer* ensurePeer(const std::string& name, std::string* why) {
   tell(*p, "connect " + p->id);
   const std::string connected = awaitHeard(*p, "connect ");
   if (connected != "connect 0 0") return *why = name + " could not connect (" + connected + ")", nullptr;
+  p->signedIn = true;
   return p;
 }
 
@@ -156,6 +169,20 @@ void killProcess(Peer& peer) {
 void tell(Peer& peer, const std::string& line) { peer.process.writeLine(line); }
 
 int watchedClientSocket() { return clientSocket.load(); }
+
+std::vector<std::string> watchService() {
+  static KeepAlive keepAlive;
+  OnlineState& st = state();
+  if (!st.service || !keepAlive.due() || st.service->keepAlive()) return {};
+  const int status = st.service->exitStatus();
+  st.service.reset();
+  const std::string why = "the multiplayer service has stopped (" +
+                          (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                               : "exit status " + std::to_string(WEXITSTATUS(status))) +
+                          ")";
+  requestStop(why);
+  return {why};
+}
 
 void stopProcesses() {
   OnlineState& st = state();

@@ -7,12 +7,16 @@
 // thread, but for the client's connect thread, which records the socket it dials.
 
 #include <string>
+#include <vector>
 
 #include "OnlineSession.h"
 
 namespace runner::detail {
 
-// The service, started once; false with `why` when it did not start (it is not tried again).
+// Whether a scripted player of that name exists (Bob, Carol or Dave).
+bool isPeerName(const std::string& name);
+// The service, started once; false with `why` when it did not start (it is not tried again, the
+// trace says why and the run stops).
 bool ensureService(std::string* why);
 // The scripted player of that name (Bob, Carol or Dave), started and connected on first use;
 // nullptr with `why` when it cannot be, or has gone.
@@ -23,6 +27,9 @@ void resumeProcess(Peer& peer);
 void killProcess(Peer& peer);
 // A line to the player's program.
 void tell(Peer& peer, const std::string& line);
+// After every frame: the service is kept alive while the session lasts; one that has stopped all
+// the same is reaped, told in the returned line, and ends the run.
+std::vector<std::string> watchService();
 // The descriptor of the game's client's last connection, -1 before the first.
 int watchedClientSocket();
 // The scripted players sign out and end, the client goes, the service stops.

@@ -31,6 +31,7 @@ struct Peer {
   bool paused = false;  // stopped by a signal
   bool stopped = false;
   bool seated = false;
+  bool signedIn = false;  // connected to the service under its user name
   std::deque<std::string> heard;  // listener lines, oldest first, not yet waited for
   PeerTable table;
 };

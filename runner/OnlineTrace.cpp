@@ -115,7 +115,12 @@ std::vector<std::string> gameLines() {
   BoardSnapshot& snap = snapshot();
   PlayWithMultiPlayer* g = readyGame();
   if (!g) {
-    if (!runningGame()) snap.game = nullptr;
+    // The game is over: the next one may be made at the same address, and starts with a full deck.
+    if (!runningGame()) {
+      snap.game = nullptr;
+      st.deckGame = nullptr;
+      st.deckCells = 0;
+    }
     return lines;
   }
   if (g != snap.game || !snap.ready) {

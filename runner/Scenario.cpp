@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "StopRequest.h"
 #include "Trace.h"
 #include "engine/engine.h"
 
@@ -372,6 +373,10 @@ bool Scenario::load(const std::string& path) {
 
 bool Scenario::play() {
   for (const ScenarioStep& step : _steps) {
+    if (stopRequested()) {
+      _error = where(step.line) + stopReason();
+      return false;
+    }
     if (engine::Headless::hasEnded()) break;
     // A trace that cannot be written shows nothing of the rest: the run ends here.
     if (_trace.failed()) {
@@ -385,6 +390,8 @@ bool Scenario::play() {
     std::string why = command.check ? command.check(step) : "";
     if (why.empty()) why = command.run(step);
     if (engine::Director* d = engine::Director::peekInstance()) _trace.onFrame(d->getTotalFrames(), d->getTotalTime());
+    // A stop ends the step where it came; the step's own failure would only follow from it.
+    if (stopRequested()) why = stopReason();
     if (!why.empty()) {
       _error = where(step.line) + why;
       return false;

@@ -51,7 +51,8 @@ class Scenario {
   // names the text in errors.
   bool parse(const std::string& text, const std::string& source = "the default session");
   bool load(const std::string& path);
-  // Plays every step; stops at the first failing step or when the application ends. After
+  // Plays every step; stops at the first failing step, when the application ends or when the run
+  // is asked to stop (StopRequest.h: false, with the reason as the error). After
   // each step the trace reports what the step changed before the next frame.
   bool play();
 

@@ -173,11 +173,11 @@ void Trace::diffLabels(const Labels& now, Labels& before, const std::string& kin
   before = now;
 }
 
+// The engine's record is emptied once read: in a session of hours it would grow with every sound.
 void Trace::reportSounds() {
-  const auto& effects = engine::AudioEngine::getInstance()->playedEffects();
-  if (effects.size() < _sounds) _sounds = 0;
-  for (; _sounds < effects.size(); ++_sounds) {
-    const std::string& file = effects[_sounds].file;
+  engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+  for (const engine::PlayedEffect& effect : audio->playedEffects()) {
+    const std::string& file = effect.file;
     if (_showSounds) print("sound " + file);
     auto it = _soundCounts.begin();
     while (it != _soundCounts.end() && it->first != file) ++it;
@@ -187,6 +187,7 @@ void Trace::reportSounds() {
       ++it->second;
     }
   }
+  audio->clearRecord();
 }
 
 void Trace::onFrame(unsigned int frame, double time) {

@@ -91,7 +91,6 @@ class Trace {
   Labels _messages;
   Events _messageSource;
   bool _showSounds = false;
-  std::size_t _sounds = 0;
   std::vector<std::pair<std::string, int>> _soundCounts;  // in the order first played
   std::size_t _boxes = 0;
   struct Watched {

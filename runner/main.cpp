@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "Scenario.h"
+#include "StopRequest.h"
 #include "Trace.h"
 #include "engine/engine.h"
 #ifdef TESSAROO_RUNNER_HAS_HUB
@@ -47,6 +48,8 @@ std::string findResources(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread or child exists: an interrupted run still stops them and cleans up.
+  runner::installStopSignals();
   runner::Arguments args;
   std::string why;
   if (!runner::parseArguments(argc, argv, &args, &why)) return runner::usage(why);
@@ -116,6 +119,10 @@ int main(int argc, char** argv) {
   int status = 0;
   if (trace.failed()) {
     status = 1;
+  } else if (runner::stopRequested()) {
+    trace.finish("error: " + runner::stopReason());
+    std::cerr << "tessaroo-runner: " << runner::stopReason() << "\n";
+    status = 1;
   } else if (!engine::Headless::start(options)) {
     std::cerr << "tessaroo-runner: error: the application did not start\n";
     status = 1;
@@ -124,10 +131,14 @@ int main(int argc, char** argv) {
     runner::hubApplicationStarted();
 #endif
     trace.onFrame(0, 0.0);
-    engine::Headless::setFrameObserver([&trace](unsigned int frame, double time) { trace.onFrame(frame, time); });
+    engine::Headless::setFrameObserver([&trace](unsigned int frame, double time) {
+      trace.onFrame(frame, time);
+      runner::actOnStop();
+    });
+    runner::actOnStop();
 
     ok = scenario.play();
-    if (engine::Headless::hasEnded()) trace.note("application ended");
+    if (engine::Headless::hasEnded() && !runner::stopRequested()) trace.note("application ended");
     trace.finish(ok ? "scenario done" : "error: " + scenario.error());
     if (!ok && !trace.failed()) std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
     status = ok ? 0 : 1;
@@ -152,5 +163,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);
   }
-  return status;
+  runner::endBySignal();
+  return runner::stopSignal() != 0 ? 128 + runner::stopSignal() : status;
 }

@@ -26,6 +26,16 @@ std::string withSlash(std::string path) {
   return path;
 }
 
+// A folder as the engine keeps it: absolute (a relative one taken from the current folder, now, so
+// a later change of folder does not move it), without "." or ".." steps, ending with "/". Paths
+// built from it are then absolute too and are never put behind it a second time.
+std::string absoluteFolder(const std::string& path) {
+  std::error_code ec;
+  fs::path full = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+  if (ec) return withSlash(path.empty() ? std::string("./") : path);
+  return withSlash(full.lexically_normal().string());
+}
+
 bool statPath(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
 
 bool isRegular(const std::string& path) {
@@ -148,7 +158,7 @@ std::string FileUtils::getWritablePath() const { return _writablePath; }
 
 void FileUtils::setWritablePath(const std::string& path) {
   const PurgeAfter purge(this);
-  std::string dir = withSlash(path.empty() ? std::string("./") : path);
+  std::string dir = absoluteFolder(path);
   if (!isDir(dir)) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -164,8 +174,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-  std::string p = withSlash(path);
-  if (p.empty()) p = "./";
+  const std::string p = absoluteFolder(path);
   for (const std::string& known : _searchPaths) {
     if (known == p) return;
   }

@@ -91,12 +91,8 @@ bool Headless::start(const Options& options) {
   if (s.options.framesPerSecond <= 0.0f) s.options.framesPerSecond = 60.0f;
   Log::setEcho(options.echoLog);
   FileUtils* files = FileUtils::getInstance();
-  if (!options.writablePath.empty()) {
-    std::string path = options.writablePath;
-    if (path.back() != '/') path += '/';
-    files->createDirectory(path);
-    files->setWritablePath(path);
-  }
+  // Made absolute and created by FileUtils: a relative path is taken from the current folder.
+  if (!options.writablePath.empty()) files->setWritablePath(options.writablePath);
   if (!options.resourcePath.empty()) files->setSearchPaths({options.resourcePath});
   Random::seed(options.seed);
   detail::setScreenSize(Size(options.windowWidth, options.windowHeight));

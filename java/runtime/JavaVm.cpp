@@ -103,6 +103,9 @@ JavaVM* JavaVm::start(const JvmOptions& options) {
       "-XX:+UseSerialGC",
       "-XX:TieredStopAtLevel=1",
       "-XX:-UsePerfData",
+      // No attach listener: its socket file (/tmp/.java_pid<pid>) outlives a process that is
+      // killed, and nothing here attaches tools to the embedded VM.
+      "-XX:+DisableAttachMechanism",
       "-Djava.awt.headless=true",
   };
   if (checkJni) texts.push_back("-Xcheck:jni");

@@ -171,4 +171,33 @@ TEST_F(PlatformFileUtils, WritesRenamesAndRemovesInTheWritableFolder) {
   EXPECT_EQ(dir.list(), std::vector<std::string>{"empty.txt"});
 }
 
+// A relative writable folder or search path is taken from the current folder once, when it is
+// set: every path built from getWritablePath() is absolute, so no write puts the folder in front
+// twice, and the values stored there are read back by the next start in the same folder.
+TEST_F(PlatformFileUtils, RelativeFoldersAreTakenFromTheCurrentFolderWhenSet) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(dir.file("res"));
+  ASSERT_TRUE(dir.write("res/picture.txt", "resource"));
+  std::filesystem::current_path(dir.path());
+  for (const char* given : {"state", "./state/", "sub/../state", "res/../state"}) {
+    SCOPED_TRACE(given);
+    files()->setWritablePath(given);
+    files()->setSearchPaths({"res"});
+    EXPECT_EQ(files()->getWritablePath(), dir.file("state/"));
+    EXPECT_EQ(files()->getSearchPaths(), std::vector<std::string>{dir.file("res/")});
+    engine::UserDefault::getInstance()->setIntegerForKey("runs", engine::UserDefault::getInstance()->getIntegerForKey("runs") + 1);
+    engine::UserDefault::destroyInstance();  // flushes
+    EXPECT_TRUE(files()->writeStringToFile("x", files()->getWritablePath() + "built.txt"));
+    EXPECT_TRUE(files()->writeStringToFile("y", "relative.txt"));
+  }
+  // Elsewhere now: the folders set before stay where they were.
+  std::filesystem::current_path(dir.file("res"));
+  EXPECT_EQ(files()->getStringFromFile("picture.txt"), "resource");
+  EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("runs"), 4) << "each start read the last one's values";
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("state/built.txt")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("state/relative.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("state/state"))) << "a path was put behind the folder twice";
+}
+
 }  // namespace

@@ -16,6 +16,9 @@
 #ifndef TESSAROO_RUNNER
 #define TESSAROO_RUNNER ""
 #endif
+#ifndef TESSAROO_RESOURCES
+#define TESSAROO_RESOURCES ""
+#endif
 
 namespace {
 
@@ -38,10 +41,12 @@ class RunnerCommandLine : public ::testing::Test {
 
   // Runs the runner with its temporary folder in a folder of its own, which must be empty again
   // afterwards. Bounded: a run that hangs is killed after a minute.
-  Outcome run(const std::vector<std::string>& args) {
+  // `from`, when given, is the folder the runner is started in.
+  Outcome run(const std::vector<std::string>& args, const std::string& from = "") {
     ChildProcess child;
     ChildProcess::Options options;
     options.argv = {TESSAROO_RUNNER};
+    if (!from.empty()) options.argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", from, TESSAROO_RUNNER};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.environment = {"TMPDIR=" + _tmp.path()};
     options.logPath = _scratch.file("stderr.txt");
@@ -94,6 +99,10 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a negative seed", {"--seed", "-1"}, nullptr, "--seed needs a number from 0 to 4294967295"},
       {"a seed past 32 bits", {"--seed", "4294967297"}, nullptr, "--seed needs a number from 0 to 4294967295"},
       {"a seed with a tail", {"--seed", "12abc"}, nullptr, "--seed needs a number"},
+      {"a zero-padded seed past 32 bits", {"--seed", "0004294967296"}, nullptr, "--seed needs a number from 0"},
+      {"a missing resource folder", {"--resources", "no-such-folder"}, nullptr,
+       "--resources \"no-such-folder\": no such folder"},
+      {"a file as the resource folder", {"--resources", "@"}, "wait 1\n", "scenario.txt\" is not a folder"},
       {"a seed without a value", {"--seed"}, nullptr, "--seed needs a value"},
       {"no frames", {"--frames-per-second", "0"}, nullptr, "--frames-per-second needs 1 to 1000"},
       {"a window without a height", {"--window", "768"}, nullptr, "--window needs WxH"},
@@ -120,6 +129,19 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a dialog answer that does not exist", {"@"}, "dialog accept\n", "scenario.txt:1: dialog needs send"},
       {"a dialog sent to a stranger", {"@"}, "dialog send Ben Zed\n", "scenario.txt:1: no account named \"Zed\""},
       {"a lives count out of range", {"@"}, "stored-lives 100\n", "scenario.txt:1: stored-lives needs a count"},
+      {"an unknown scripted player", {"@"}, "wait 1\nonline-peer Eve join\n",
+       "scenario.txt:2: online-peer: no scripted player is called \"Eve\" (Bob, Carol or Dave)"},
+      {"an opponent step that does not exist", {"@"}, "online-opponent fly\n",
+       "scenario.txt:1: online-opponent needs join, create, move [CELL], chat \"TEXT\", leave, pause, resume or stop"},
+      {"a player's step with a stray word", {"@"}, "online-peer Carol leave now\n",
+       "scenario.txt:1: online-peer Carol leave takes nothing more"},
+      {"a move off the board", {"@"}, "online-opponent move 101\n",
+       "scenario.txt:1: online-opponent move takes at most a CELL of the board"},
+      {"a chat without its text", {"@"}, "online-peer Dave chat\n", "scenario.txt:1: online-peer Dave chat needs"},
+      {"a drop of a stranger", {"@"}, "online-drop Eve\n", "scenario.txt:1: online-drop needs you, Bob, Carol or Dave"},
+      {"a move count that is not a number", {"@"}, "online-play many\n", "scenario.txt:1: online-play needs a move count"},
+      {"a label wait past its limit", {"@"}, "await-text \"Play\" 121\n", "scenario.txt:1: await-text needs"},
+      {"a label wait that is not a number", {"@"}, "await-text \"Play\" soon\n", "scenario.txt:1: await-text needs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,6 +163,12 @@ TEST_F(RunnerCommandLine, PlaysTheSeedItPrintsAndAcceptsTrailingComments) {
   EXPECT_NE(o.out.find("> wait 0.5\n"), std::string::npos) << "the comment is not part of the step:\n" << o.out;
   EXPECT_NE(o.out.find("> tap-text \"Play\" twice\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("scenario done"), std::string::npos) << o.out;
+}
+
+TEST_F(RunnerCommandLine, ASeedWithLeadingZerosIsTheNumberItWrites) {
+  const Outcome o = run({scenario("wait 0.1\n"), "--seed", "00000000001"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("tessaroo-runner: seed 1,"), std::string::npos) << o.out;
 }
 
 TEST_F(RunnerCommandLine, AStepThatFailsWhilePlayingNamesItsLine) {
@@ -174,6 +202,34 @@ TEST_F(RunnerCommandLine, AGameLimitCountsVirtualSecondsAtAnyFrameRate) {
   }
 }
 
+// The help says how long await-text waits, and it waits that long in virtual time; a scripted
+// player asked to join while no online scene shows says so without waiting at all.
+TEST_F(RunnerCommandLine, LabelWaitsAndJoinsTakeTheTimeTheHelpSays) {
+  const Outcome help = run({"--help"});
+  EXPECT_NE(help.out.find("for SECONDS of virtual time at most (default 15, up to 120)"), std::string::npos) << help.out;
+  struct Case {
+    const char* step;
+    const char* error;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"await-text \"No such label\" 2.5", "scenario.txt:2: no label read \"No such label\" within 2.5 s", 2.5},
+      {"await-text \"No such label\"", "scenario.txt:2: no label read \"No such label\" within 15 s", 15.0},
+      {"online-opponent join", "scenario.txt:2: no online table to join: no online game is showing", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Outcome o = run({scenario(std::string("wait 0.5\n") + c.step + "\n")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    const double start = stampOf(o.out, std::string("> ") + c.step);
+    const double end = stampOf(o.out, "error: ");
+    ASSERT_GE(start, 0) << o.out;
+    ASSERT_GE(end, 0) << o.out;
+    EXPECT_NEAR(end - start, c.seconds, 0.05) << o.out;
+  }
+}
+
 TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
   const Outcome o = run({"--help"});
   EXPECT_EQ(o.exitCode, 0);
@@ -188,19 +244,44 @@ TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
 }
 
 // The stand-in network goes on with new request ids, so a gift sent in the second run is not
-// mistaken for the one claimed in the first (whose id the lives file keeps).
+// mistaken for the one claimed in the first (whose id the lives file keeps). The folder may be
+// given from where the runner is started, and so may the resource folder.
 TEST_F(RunnerCommandLine, AKeptWritableFolderServesASecondRun) {
-  testsupport::TempDir device("runner-device");
+  testsupport::TempDir place("runner-place");
+  const std::string from = place.file("work");
+  std::filesystem::create_directories(from);
+  const std::string resources = std::filesystem::relative(TESSAROO_RESOURCES, from).string();
   const std::string claim = scenario(
       "wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"LOG IN WITH FACEBOOK \"\nwait 1\nfriend-gift Ben\n"
       "tap-text \"View Request\"\nwait 1.5\ntap-text \"Ben Okri gave you a Life\"\nwait 0.5\n");
-  const Outcome first = run({claim, "--writable", device.path()});
-  ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
-  EXPECT_NE(first.out.find("lives stored 6"), std::string::npos) << first.out;
-  const Outcome second = run({claim, "--writable", device.path()});
-  ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
-  EXPECT_NE(second.out.find("lives stored 6\n"), std::string::npos) << "the first run's life was kept:\n" << second.out;
-  EXPECT_NE(second.out.find("lives stored 7\n"), std::string::npos) << "the new gift was claimed:\n" << second.out;
+  struct Case {
+    std::string writable;
+    std::string device;  // where the files must be
+    std::vector<std::string> more;
+  };
+  const Case cases[] = {
+      {place.file("device"), place.file("device"), {}},
+      {"state", from + "/state", {"--resources", resources}},
+      {"./sub/../sub/state", from + "/sub/state", {}},
+      {"../up", place.file("up"), {"--resources", "../work/" + resources}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writable);
+    std::vector<std::string> args = {claim, "--writable", c.writable};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const Outcome first = run(args, from);
+    ASSERT_EQ(first.exitCode, 0) << first.err << first.out;
+    EXPECT_NE(first.out.find("lives stored 6"), std::string::npos) << first.out;
+    const Outcome second = run(args, from);
+    ASSERT_EQ(second.exitCode, 0) << second.err << second.out;
+    EXPECT_NE(second.out.find("lives stored 6\n"), std::string::npos) << "the first run's life was kept:\n" << second.out;
+    EXPECT_NE(second.out.find("lives stored 7\n"), std::string::npos) << "the new gift was claimed:\n" << second.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.device + "/UserDefault.xml")) << c.device;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(c.device)) {
+      EXPECT_EQ(entry.path().string().find("state/state"), std::string::npos) << "written twice behind the folder";
+      EXPECT_EQ(entry.path().string().find("up/up"), std::string::npos) << "written twice behind the folder";
+    }
+  }
 }
 
 }  // namespace

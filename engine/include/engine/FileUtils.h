@@ -34,12 +34,12 @@ class FileUtils {
   // Drops the singleton; the next getInstance() starts with default settings.
   static void destroyInstance();
 
-  // The writable folder always ends with "/". Default: the current folder ("./").
-  // The folder is created (with its parents) when it does not exist.
+  // The writable folder and every search path are kept absolute (a relative one is taken from the
+  // current folder when it is set) and end with "/". Default writable folder: the current one.
+  // The writable folder is created (with its parents) when it does not exist.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& path);
 
-  // Each search path is stored ending with "/".
   void setSearchPaths(const std::vector<std::string>& paths);
   void addSearchPath(const std::string& path, bool front = false);
   const std::vector<std::string>& getSearchPaths() const;

@@ -23,7 +23,7 @@ struct HeadlessOptions {
   float windowWidth = 768.0f;
   float windowHeight = 1024.0f;
   // The writable folder (created when missing) and the resource folder (the first search
-  // path); empty keeps FileUtils' own.
+  // path), a relative one taken from the current folder; empty keeps FileUtils' own.
   std::string writablePath;
   std::string resourcePath;
   uint32_t seed = 1;

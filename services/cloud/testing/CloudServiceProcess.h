@@ -36,6 +36,8 @@ struct CloudServiceOptions {
 class CloudServiceProcess {
  public:
   static constexpr uint16_t kGamePort = 12346;
+  // Loopback addresses tried when none is given, each with the game port.
+  static constexpr int kAttempts = 24;
 
   explicit CloudServiceProcess(CloudServiceOptions options = {}) : options_(std::move(options)) {}
   ~CloudServiceProcess() { stop(); }
@@ -45,12 +47,19 @@ class CloudServiceProcess {
   // Spawns the service and waits for its ready line. False with a reason on failure.
   bool start(std::string* error = nullptr) {
     std::string why;
-    const int attempts = options_.address.empty() ? 24 : 1;
+    const int attempts = options_.address.empty() ? kAttempts : 1;
+    int taken = 0;
     for (int attempt = 0; attempt < attempts; ++attempt) {
       std::string address = options_.address.empty() ? pickAddress(attempt) : options_.address;
       int result = spawnOnce(address, why);
       if (result == 0) return true;
       if (result != 3) break;  // only a taken address is worth another try
+      ++taken;
+    }
+    // Every address tried had the game port taken: something holds it on all of them.
+    if (taken > 1) {
+      why = "port " + std::to_string(kGamePort) + " is taken on each of the " + std::to_string(taken) +
+            " loopback addresses tried (the last: " + why.substr(why.rfind(' ') + 1) + ")";
     }
     if (error != nullptr) *error = why;
     return false;
@@ -76,6 +85,10 @@ class CloudServiceProcess {
   void closeStdin() { child_.closeStdin(); }
 
   bool running() { return child_.running(); }
+
+  // A line on the service's standard input, which counts as activity: a service kept alive this
+  // way does not reach its idle limit. False once the service is gone (reaped here).
+  bool keepAlive() { return running() && child_.writeLine(""); }
 
   // Sends one control command and returns its reply line (without the newline), or a text
   // starting with "error" when the service does not answer within the time-out.
@@ -178,7 +191,7 @@ class CloudServiceProcess {
       bool taken = line == "cloud-service bind-failed";
       if (!child_.waitExit(5.0)) kill();
       closeAll();
-      why = taken ? "address " + address + " taken"
+      why = taken ? "port " + std::to_string(kGamePort) + " is taken on " + address
                   : "service did not start (exit status " + std::to_string(child_.exitStatus()) + ")";
       return taken ? 3 : 1;
     }

@@ -76,6 +76,10 @@ class PictureHostProcess {
 
   bool running() { return child_.running(); }
 
+  // A line on the host's standard input, which counts as activity: a host kept alive this way
+  // does not reach its idle limit. False once the host is gone (reaped here).
+  bool keepAlive() { return running() && child_.writeLine(""); }
+
   // A control command: "reset", "add-user?uid=42", "fault?uid=42&mode=slow&ms=300", ...
   // The reply body without its final newline; a text starting with "error" when there is none.
   std::string command(const std::string& line, double timeoutSeconds = 5.0) {
