@@ -144,13 +144,17 @@ std::string whatIsAt(const engine::Vec2& point) {
   if (auto* field = dynamic_cast<engine::TextField*>(top)) {
     return "the text field " + Trace::quote(field->getString().empty() ? field->getPlaceHolder() : field->getString());
   }
+  // A picture with a text on it is a button to the player, whichever of the two is on top.
+  engine::Node* picture = dynamic_cast<engine::Sprite*>(top) ? top : nullptr;
   if (auto* label = dynamic_cast<engine::Label*>(top)) {
-    // A label on a picture button: the button the player means.
-    return (dynamic_cast<engine::Sprite*>(label->getParent()) ? "the picture with the text " : "the text ") +
-           Trace::quote(label->getString());
+    if (!dynamic_cast<engine::Sprite*>(label->getParent())) return "the text " + Trace::quote(label->getString());
+    picture = label->getParent();
   }
-  const std::string picture = pictureOf(top);
-  return picture.empty() ? std::string("nothing there") : "the picture " + picture;
+  if (!picture) return "nothing there";
+  const std::string text = textOn(picture);
+  if (!text.empty()) return "the button " + Trace::quote(text);
+  const std::string file = pictureOf(picture);
+  return file.empty() ? std::string("a picture") : "the picture " + file;
 }
 
 }  // namespace
