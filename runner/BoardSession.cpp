@@ -201,7 +201,8 @@ std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* r
   auto now = [] { return engine::Director::getInstance()->getTotalTime(); };
   const double end = start + maxSeconds - Headless::frameInterval() / 2;
   bool popup = false;
-  while (now() < end && !popup && !trace.failed()) {
+  // An ended application (or a stopped run) steps no more frames: its time stands still.
+  while (now() < end && !popup && !trace.failed() && !Headless::hasEnded()) {
     const int mover = g->CurrentPlayer;
     if (!g->isGameEnded() && mover == g->MyPlayer && g->isTouchEnabled()) {
       const engine::Color3B c = g->PlayerColor[g->MyPlayer];
@@ -235,6 +236,7 @@ std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* r
   game.r.result = g->GameResult;
   game.r.seconds = engine::Director::getInstance()->getTotalTime() - start;
   if (result) *result = game.r;
+  if (!popup && Headless::hasEnded()) return "the application ended before the game did";
   if (!popup) return "the game did not end within " + std::to_string(static_cast<long>(maxSeconds)) + " s";
   trace.note(std::string("result: ") + resultText(g->GameResult) + " " + game.counts());
   trace.note(boardLines(*g, "at the end"));

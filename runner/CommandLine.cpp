@@ -134,7 +134,10 @@ void printHelp(std::ostream& out, const std::string& commands) {
          "a player would notice, frame by frame, stamped with the virtual time.\n\n"
       << kUsage << "\n"
       << kOptions << "\nScenario commands (one a line):\n"
-      << commands;
+      << commands
+      << "\nExit status: 0 the scenario played to its end; 1 a step failed (the trace's last line says\n"
+         "which) or the session could not start; 2 a bad option, scenario file or trace file, refused\n"
+         "before anything starts; stopped by a signal, the shell's usual 128 + its number.\n";
 }
 
 }  // namespace runner

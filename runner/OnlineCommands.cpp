@@ -126,12 +126,10 @@ std::string checkPeerStep(const std::string& command, const std::string& name, c
     return args.size() == 1 ? "" : who + " " + what + " takes nothing more";
   }
   if (what == "move") {
-    if (args.size() == 1) return "";
-    const int cell = args.size() == 2 && args[1].find_first_not_of("0123456789") == std::string::npos && !args[1].empty() &&
-                             args[1].size() <= 3
-                         ? std::atoi(args[1].c_str())
-                         : 0;
-    return board::isOnBoard(cell) ? "" : who + " move takes at most a CELL of the board";
+    const bool cell = args.size() == 2 && !args[1].empty() && args[1].size() <= 3 &&
+                      args[1].find_first_not_of("0123456789") == std::string::npos &&
+                      board::isOnBoard(std::atoi(args[1].c_str()));
+    return args.size() == 1 || cell ? "" : who + " move takes at most a CELL of the board";
   }
   if (what == "chat") return args.size() == 2 && !args[1].empty() ? "" : who + " chat needs a \"TEXT\"";
   return who + " needs join, create, move [CELL], chat \"TEXT\", leave, pause, resume or stop, not " +
@@ -224,7 +222,7 @@ double awaitSeconds(const ScenarioStep& step) {
 }
 
 std::string checkAwaitText(const ScenarioStep& step) {
-  return awaitSeconds(step) > 0 ? "" : "await-text needs a \"TEXT\" and at most 120 SECONDS (more than 0)";
+  return awaitSeconds(step) > 0 ? "" : "await-text needs a \"TEXT\" [SECONDS], SECONDS more than 0 and at most 120";
 }
 
 std::string awaitText(const ScenarioStep& step) {

@@ -49,6 +49,7 @@ void readPeers() {
       }
       if (r == ChildProcess::Read::kClosed) {
         p->up = false;
+        p->process.waitExit(1.0);  // reaped now, not a zombie until the run ends
         if (!p->stopped) state().news.push_back(p->name + " has gone");
       }
       break;

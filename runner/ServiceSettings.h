@@ -20,13 +20,14 @@ double serviceIdleSeconds();
 // "" for the default.
 std::string serviceAddress();
 
-// Says when a service is due its next keep-alive line (and a look at whether it still runs).
+// Says when a service is due its next keep-alive line (and a look at whether it still runs): at
+// the first ask, then every quarter of the idle limit (a second at most).
 class KeepAlive {
  public:
   bool due();
 
  private:
-  std::chrono::steady_clock::time_point _last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point _last{};
 };
 
 }  // namespace runner

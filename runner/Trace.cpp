@@ -232,9 +232,8 @@ void Trace::onFrame(unsigned int frame, double time) {
 
   reportSounds();
 
-  const auto& boxes = engine::Headless::messageBoxes();
-  if (boxes.size() < _boxes) _boxes = 0;
-  for (; _boxes < boxes.size(); ++_boxes) print("message box " + quote(boxes[_boxes]));
+  for (const std::string& box : engine::Headless::messageBoxes()) print("message box " + quote(box));
+  engine::Headless::clearMessageBoxes();
 
   for (const Events& events : _events) {
     for (const std::string& line : events()) print(line);

@@ -92,7 +92,6 @@ class Trace {
   Events _messageSource;
   bool _showSounds = false;
   std::vector<std::pair<std::string, int>> _soundCounts;  // in the order first played
-  std::size_t _boxes = 0;
   struct Watched {
     std::string name;
     Watch read;

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     status = 1;
   } else if (runner::stopRequested()) {
     trace.finish("error: " + runner::stopReason());
-    std::cerr << "tessaroo-runner: " << runner::stopReason() << "\n";
+    std::cerr << "tessaroo-runner: error: " << runner::stopReason() << "\n";
     status = 1;
   } else if (!engine::Headless::start(options)) {
     std::cerr << "tessaroo-runner: error: the application did not start\n";

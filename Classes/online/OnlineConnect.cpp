@@ -23,6 +23,10 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       removeReconnectingOverlays();
       flushOutbox();
       resendLastMove();
+      // A seat may have left while this device was away: its notification went nowhere.
+      if (playAreaCreated && !TableRoomId.empty()) {
+        if (Cloud::Client* c = client()) c->getLiveRoomInfo(TableRoomId);
+      }
       return;
     case Cloud::ResultCode::connection_error_recoverable:
       scheduleRecover();
@@ -30,6 +34,12 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
     default:
       unscheduleRecover();
       log("PlayWithMultiPlayer: connect result %d (reason %d)", result, reasonCode);
+      // The service was never reached (a failed lookup, a refused sign-in, no connection).
+      if ((result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) &&
+          !HadConnection) {
+        showNoConnection();
+        return;
+      }
       // This scene's first connect refused while the client was busy: connect once it is free.
       if (result == Cloud::ResultCode::bad_request && !playerName.empty() && !HadConnection && !playAreaCreated &&
           !isScheduled("connectWhenFree")) {
@@ -87,6 +97,7 @@ void PlayWithMultiPlayer::foundTable(bool afterFailedJoin) {
 void PlayWithMultiPlayer::onCreateRoomDone(Cloud::room_struct room) {
   if (room.result != Cloud::ResultCode::success) {
     log("PlayWithMultiPlayer: create room result %d", room.result);
+    if (room.result == Cloud::ResultCode::connection_error && connectionDown()) showNoConnection();
     return;
   }
   Cloud::Client* c = client();
@@ -103,6 +114,11 @@ void PlayWithMultiPlayer::onJoinRoomDone(Cloud::room_struct room) {
   if (!c) return;
   if (room.result != Cloud::ResultCode::success) {
     log("PlayWithMultiPlayer: join room result %d", room.result);
+    // A join refused for want of a connection founds no table on it.
+    if (room.result == Cloud::ResultCode::connection_error) {
+      if (connectionDown()) showNoConnection();
+      return;
+    }
     foundTable(true);
     return;
   }
@@ -155,7 +171,11 @@ void PlayWithMultiPlayer::onGetLiveRoomInfoDone(Cloud::liveroom_struct room) {
   // Only the table this player sits at may set the design and the count (answers for other rows
   // of the list can still be in flight after a pick).
   if (!TableRoomId.empty() && room.room.roomId != TableRoomId) return;
-  if (playAreaCreated) return;
+  if (playAreaCreated) {
+    checkSeatsStillThere(room.users);
+    return;
+  }
+  if (TableBrokeUp) return;
 
   int design = 0, players = 0;
   const bool setup = online::readTableSetup(room.customData, design, players);
@@ -176,9 +196,8 @@ void PlayWithMultiPlayer::onGetLiveRoomInfoDone(Cloud::liveroom_struct room) {
     bool present = false;
     for (const std::string& user : TableUsers) present = present || user == seatUserIds[s];
     if (!present) {
-      SeatClaims.erase(seatUserIds[s]);
-      seatUserIds[s].clear();
-      seatNames[s].clear();
+      userLeftBeforePlay(seatUserIds[s]);
+      if (TableBrokeUp) return;
     }
   }
   TableFull = setup && static_cast<int>(room.users.size()) == TotalNoOfPlayers;

@@ -104,7 +104,7 @@ void PlayWithMultiPlayer::replayEarlyMessages() {
 }
 
 void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
-  const int senderSeat = seatOfUser(chat.sender);
+  const int senderSeat = GoneUsers.count(chat.sender) ? 0 : seatOfUser(chat.sender);
   if (senderSeat == 0) {
     log("PlayWithMultiPlayer: refused a message from a user not at this table");
     return;
@@ -135,7 +135,8 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
       updateCardInfo(m.seat, m.cards);
       // During play a hand is full except after a draw that failed: the game ends for lack
       // of cards once that seat's move is applied here.
-      if (BoardReady && MovesApplied > 0 && !gameOver && gameResult == 0 && cardsHeld(m.cards) < handSize) {
+      if (BoardReady && MovesApplied > 0 && !gameOver && (gameResult == 0 || endedByLeave()) &&
+          cardsHeld(m.cards) < handSize) {
         OutOfCardsSeat = m.seat;
         endIfMoverCannotDraw();
       }
@@ -158,8 +159,8 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat) {
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
       // Only the user at the seat whose turn it is may move, and only while the game runs.
-      if (!BoardReady || gameOver || gameResult != 0 || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
-          m.seat != currentSeat || !typeFits || !cellFits) {
+      if (!BoardReady || gameOver || (gameResult != 0 && !endedByLeave()) || m.seat != senderSeat || m.seat < 1 ||
+          m.seat > seatCount || m.seat != currentSeat || !typeFits || !cellFits) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
       }

@@ -90,7 +90,12 @@ void PlayWithMultiPlayer::recover(float) {
 }
 
 void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
+  // A seat that has left is waited on no more, whoever signs in under its name.
+  if (GoneUsers.count(user)) return;
   PausedUsers.insert(user);
+  if (playAreaCreated && !isScheduled("pollWhilePaused")) {
+    schedule([this](float dt) { pollWhilePaused(dt); }, kRecoverInterval, "pollWhilePaused");
+  }
   const std::size_t shown = Overlays.size();
   showReconnectingLayer("Waiting for " + user + " response...");
   markLastOverlay(shown, WaitsFor::PausedUser, user);

@@ -80,7 +80,8 @@ void PlayWithMultiPlayer::createPopup() {
 
 void PlayWithMultiPlayer::DisplayCompletePopup(float) {
   setTouchEnabled(false);
-  if (PopupShown || !popupLayer || !popupLabel) return;
+  // A move sent before a leave was known may still decide the game: the popup then tells that.
+  if (PopupShownFor == gameResult || !popupLayer || !popupLabel) return;
   switch (gameResult) {
     case board::kHumanWon:
     case board::kTeamWon:
@@ -99,10 +100,14 @@ void PlayWithMultiPlayer::DisplayCompletePopup(float) {
     case board::kNoMoreCards:
       popupLabel->setString("Opps, No more cards.");
       break;
+    case kResultSeatLeft:
+      popupLabel->setString(online::oneLine(seatNames[GoneSeat]) + " left the table.");
+      popupLabel->setHorizontalAlignment(TextHAlignment::CENTER);
+      break;
     default:
       return;
   }
   log("PlayWithMultiPlayer: result %d", gameResult);
   popupLayer->setScale(1);
-  PopupShown = true;
+  PopupShownFor = gameResult;
 }

@@ -141,7 +141,7 @@ void PlayWithMultiPlayer::connectWhenFree(float) {
   if (ConnectWaits <= 0) {
     unschedule("connectWhenFree");
     log("PlayWithMultiPlayer: the client did not become free");
-    showReconnectingLayer("No connection to the game service.");
+    showNoConnection();
     return;
   }
   --ConnectWaits;

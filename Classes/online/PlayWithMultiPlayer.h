@@ -55,6 +55,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   void onChatReceived(Cloud::chat_struct chat) override;
   void onUserPaused(std::string user, std::string locationId, bool isLobby) override;
   void onUserResumed(std::string user, std::string locationId, bool isLobby) override;
+  void onUserLeftRoom(Cloud::room_struct room, std::string user) override;
   void onGetLiveRoomInfoDone(Cloud::liveroom_struct room) override;
   void onCreateRoomDone(Cloud::room_struct room) override;
   void onGetLiveUserInfoDone(Cloud::liveuser_struct user) override;
@@ -113,6 +114,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   // The rules' view of the board, kept in step with the cell overlays.
   const board::BoardState& boardState() const { return Board; }
   bool isBoardReady() const { return BoardReady; }
+  // The seat whose player left the table and so ended the game (0: none).
+  int goneSeat() const { return GoneSeat; }
 
   // ---- Scene state ----
   bool joinedFromList = false;
@@ -195,6 +198,8 @@ class PlayWithMultiPlayer : public engine::Layer,
   static constexpr float kRecoverInterval = 5.0f;
   static constexpr float kPopupDelay = 0.5f;
   static constexpr int kRecoveryAllowanceSeconds = 60;
+  // GameResult: a seated player left the table during play; nobody won.
+  static constexpr int kResultSeatLeft = 20;
   static constexpr float kDustbinRestX = 850.0f;
   static constexpr float kDustbinShownX = 550.0f;
   static constexpr float kDustbinY = 700.0f;
@@ -265,6 +270,20 @@ class PlayWithMultiPlayer : public engine::Layer,
   void showCreateTableButton();
   void buildTableRow(const Cloud::liveroom_struct& room);
 
+  // Players who leave. During play a seat's leave ends the game the same way on every device;
+  // before play the seat is free again, or, when the leader has gone, the table has broken up.
+  void seatLeft(int seat);
+  void userLeftBeforePlay(std::string user);
+  // Seats whose users are no longer in the table's live answer have left.
+  void checkSeatsStillThere(const std::vector<std::string>& users);
+  void pollWhilePaused(float dt);
+  // The result leaves room for a move sent before its sender learnt of a leave: every device
+  // applies it, so the boards agree whichever came first.
+  bool endedByLeave() const { return gameResult == kResultSeatLeft && !gameOver; }
+  // A connect that failed outright, or a table request refused for want of a connection.
+  void showNoConnection();
+  bool connectionDown() const;
+
   // Touch play is open only on this seat's turn, before a result, while the client is connected
   // and no seat is paused.
   bool touchAllowed() const;
@@ -285,7 +304,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   board::BoardLayout Layout;
   bool LayoutLoaded = false;
   bool BoardReady = false;
-  bool PopupShown = false;
+  int PopupShownFor = 0;  // the result the popup shows (0: hidden)
   // The table this player picked, created or joined; live answers for other tables are not read.
   std::string TableRoomId;
   bool StartPending = false;
@@ -299,6 +318,11 @@ class PlayWithMultiPlayer : public engine::Layer,
   // Texts the client could not send while not connected, sent in order after the recovery.
   std::vector<std::string> Outbox;
   std::set<std::string> PausedUsers;
+  // Users who left this table: none of their texts is read again, whoever signs in under the name.
+  std::set<std::string> GoneUsers;
+  int GoneSeat = 0;
+  bool TableBrokeUp = false;
+  bool NoConnectionShown = false;
   // Moves applied on this board, own and received: every device at the table counts the same.
   int MovesApplied = 0;
   std::string LastOwnMove;  // sent again after a loss, for a device that may have missed it

@@ -43,6 +43,7 @@ int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, 
 
 int tableOutcome(const PlayWithMultiPlayer& game) {
   if (game.gameResult == board::kNoMoreCards) return board::kNoMoreCards;
+  if (game.gameResult == PlayWithMultiPlayer::kResultSeatLeft) return kSeatGone + game.goneSeat();
   if (game.gameResult == board::kGameRunning) return 0;
   const int outcome = tableOutcome(game.seatLines, game.seatCount, game.linesToWin, false);
   return outcome == 0 ? kSeatWon : outcome;

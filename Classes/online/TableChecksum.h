@@ -18,9 +18,11 @@ std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int
 // lost on the other devices give one value (see tableOutcome).
 std::uint64_t tableChecksum(const PlayWithMultiPlayer& game);
 
-// 0 while the game runs; board::kNoMoreCards; otherwise kSeatWon + the winning seat, or, with four
-// players, kSeatWon + 13 or kSeatWon + 24 for the team of seats 1 and 3 or of seats 2 and 4.
+// 0 while the game runs; board::kNoMoreCards; kSeatGone + the seat whose player left the table;
+// otherwise kSeatWon + the winning seat, or, with four players, kSeatWon + 13 or kSeatWon + 24 for
+// the team of seats 1 and 3 or of seats 2 and 4.
 constexpr int kSeatWon = 100;
+constexpr int kSeatGone = 200;
 int tableOutcome(const PlayWithMultiPlayer& game);
 // The same outcome from the seats' completed lines, for a table kept without a scene.
 int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards);

@@ -102,7 +102,10 @@ std::set<std::string>& inFlight() {
 
 }  // namespace
 
-bool LifeClaims::usableId(const std::string& id) { return !id.empty() && id.find('/') == std::string::npos; }
+// No zero byte either: the lives file could not keep such an id apart from the one before it.
+bool LifeClaims::usableId(const std::string& id) {
+  return !id.empty() && id.find('/') == std::string::npos && id.find('\0') == std::string::npos;
+}
 
 int LifeClaims::claimsToday() {
   const int counted = std::max(0, engine::UserDefault::getInstance()->getIntegerForKey(TODAY_CLAIM, 0));

@@ -1,14 +1,19 @@
 #include "engine/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/PropertyList.h"
@@ -99,6 +104,104 @@ class PurgeAfter {
 
 std::atomic<unsigned> gTempCounter{0};
 
+// Temporaries are named "<file>.tmp-<pid>-<n>". A process killed between its write and its
+// rename leaves one behind; the first write of a file in a process (and removeStaleTemporaries)
+// removes those whose writer is gone. A writer counts as gone only when no process has its
+// pid (a pid taken over by another program keeps its temporary, to be safe), or when the pid
+// is this process's own and the name is none of the temporaries being written here now (an
+// earlier run that had the same pid).
+struct Temporaries {
+  std::mutex mutex;
+  std::set<std::string> writing;  // full paths of the temporaries this process is writing now
+  std::set<std::string> swept;    // targets whose old temporaries were looked for already
+};
+
+// Never destroyed: a write may run while static objects are torn down at exit.
+Temporaries& temporaries() {
+  static Temporaries* state = new Temporaries();
+  return *state;
+}
+
+const char kTempMark[] = ".tmp-";
+
+// The pid in a temporary's name ("<digits>-<digits>" after the mark), or 0 when the name is
+// no temporary's.
+pid_t tempOwner(const char* rest) {
+  long long pid = 0;
+  const char* p = rest;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (p - rest >= 10) return 0;
+    pid = pid * 10 + (*p - '0');
+  }
+  if (p == rest || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  const char* n = ++p;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (p - n >= 20) return 0;
+  }
+  if (p == n || *p != '\0') return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporaries left beside path by writers that are gone; the number removed.
+int sweepTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempMark;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  const pid_t self = ::getpid();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const pid_t owner = tempOwner(entry->d_name + prefix.size());
+    if (owner == 0) continue;
+    const std::string tmp = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
+    struct stat st;
+    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (owner == self) {
+      // Checked and removed under the lock that a writer here takes before it creates one.
+      std::lock_guard<std::mutex> lock(temporaries().mutex);
+      if (temporaries().writing.count(tmp) != 0) continue;
+      if (::unlink(tmp.c_str()) == 0) ++removed;
+    } else if (processGone(owner) && ::unlink(tmp.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  ::closedir(dir);
+  if (removed > 0) log("FileUtils: removed %d temporary file(s) of unfinished writes of %s", removed, path.c_str());
+  return removed;
+}
+
+// The temporary for one write of path, known as being written until it is released.
+class Temporary {
+ public:
+  explicit Temporary(const std::string& path)
+      : _path(path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++)) {
+    Temporaries& state = temporaries();
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      state.writing.insert(_path);
+      first = state.swept.insert(path).second;
+    }
+    if (first) sweepTemporaries(path);
+  }
+  ~Temporary() {
+    Temporaries& state = temporaries();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.writing.erase(_path);
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
 // Writes to a temporary file beside the target, flushes it to disk, then renames it over
 // the target, so the target holds either its old or its new content, never a part.
 bool writeAtomically(const std::string& path, const void* data, size_t size) {
@@ -106,7 +209,8 @@ bool writeAtomically(const std::string& path, const void* data, size_t size) {
     log("FileUtils: cannot write a file with an empty name");
     return false;
   }
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  const Temporary temporary(path);
+  const std::string& tmp = temporary.path();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
@@ -341,6 +445,16 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
   return std::vector<unsigned char>(text.begin(), text.end());
 }
 
+int FileUtils::removeStaleTemporaries(const std::string& filepath) {
+  const std::string path = resolveForWrite(filepath);
+  if (path.empty()) return 0;
+  {
+    std::lock_guard<std::mutex> lock(temporaries().mutex);
+    temporaries().swept.insert(path);
+  }
+  return sweepTemporaries(path);
+}
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) {
   const PurgeAfter purge(this);
   return writeAtomically(resolveForWrite(fullPath), data.data(), data.size());
@@ -409,12 +523,27 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename, bool*
   return std::move(root.asValueVector());
 }
 
+namespace {
+
+// The document of root, or false (logged, nothing written) when the form cannot hold it.
+bool propertyListText(const Value& root, const std::string& fullPath, std::string& text) {
+  bool ok = false;
+  std::string fault;
+  text = PropertyList::write(root, &ok, &fault);
+  if (!ok) log("FileUtils: not writing %s: a property list cannot hold %s", fullPath.c_str(), fault.c_str());
+  return ok;
+}
+
+}  // namespace
+
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
-  return writeStringToFile(PropertyList::write(Value(dict)), fullPath);
+  std::string text;
+  return propertyListText(Value(dict), fullPath, text) && writeStringToFile(text, fullPath);
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) {
-  return writeStringToFile(PropertyList::write(Value(array)), fullPath);
+  std::string text;
+  return propertyListText(Value(array), fullPath, text) && writeStringToFile(text, fullPath);
 }
 
 }  // namespace engine

@@ -301,4 +301,6 @@ const std::vector<std::string>& Headless::messageBoxes() { return state().messag
 
 void Headless::recordMessageBox(const std::string& line) { state().messageBoxes.push_back(line); }
 
+void Headless::clearMessageBoxes() { state().messageBoxes.clear(); }
+
 }  // namespace engine

@@ -43,6 +43,75 @@ struct PlainBytes {
 
 constexpr PlainBytes kPlainText;
 
+// A bounded, printable form of a text that is refused, for the fault's message.
+std::string printable(const std::string& text) {
+  constexpr size_t kShown = 40;
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) {
+      out += "\\0";
+    } else if (c < 0x20 || c == 0x7F) {
+      const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kShown) out += "...";
+  return out;
+}
+
+// The XML form has no way to carry a zero byte, not even as a character reference.
+std::string zeroByteFault(const char* what, const std::string& text) {
+  return std::string("a zero byte in the ") + what + " \"" + printable(text) + "\"";
+}
+
+std::string depthFault() {
+  return "nesting deeper than " + std::to_string(PropertyList::kMaxDepth) + " levels";
+}
+
+bool holdsZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// The same walk as the writer's, writing nothing: the first value the document could not
+// carry, or none.
+bool check(const Value& v, int depth, std::string& fault) {
+  if (depth > PropertyList::kMaxDepth) {
+    fault = depthFault();
+    return false;
+  }
+  switch (v.getType()) {
+    case Value::Type::STRING:
+      if (!holdsZero(v.asStringRef())) return true;
+      fault = zeroByteFault("text", v.asStringRef());
+      return false;
+    case Value::Type::VECTOR:
+      for (const Value& item : v.asValueVector()) {
+        if (!check(item, depth + 1, fault)) return false;
+      }
+      return true;
+    case Value::Type::MAP:
+      for (const auto& entry : v.asValueMap()) {
+        if (entry.second.isNull()) continue;  // left out of the document
+        if (holdsZero(entry.first)) {
+          fault = zeroByteFault("key", entry.first);
+          return false;
+        }
+        if (!check(entry.second, depth + 1, fault)) return false;
+      }
+      return true;
+    case Value::Type::INT_KEY_MAP:
+      for (const auto& entry : v.asIntKeyMap()) {
+        if (!entry.second.isNull() && !check(entry.second, depth + 1, fault)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 // The document is appended to one text, in the layout of a tab-indented XML writer: one
 // element a line, an element holding only text on one line, an empty element as "<name />".
 class Writer {
@@ -51,6 +120,12 @@ class Writer {
   explicit Writer(std::string& out) : _out(out), _size(out.size()) {}
 
   void value(const Value& v, int depth) {
+    if (!_fault.empty()) return;
+    // A reader refuses deeper nesting: such a file would never read back.
+    if (depth > PropertyList::kMaxDepth) {
+      _fault = depthFault();
+      return;
+    }
     switch (v.getType()) {
       case Value::Type::NONE:
         empty("string", depth);
@@ -137,6 +212,7 @@ class Writer {
       any = true;
       element("key", entry.key->data(), entry.key->size(), depth + 1);
       value(*entry.value, depth + 1);
+      if (!_fault.empty()) break;
     }
     _entries.resize(first);
     if (any) {
@@ -178,14 +254,17 @@ class Writer {
 
   void element(const char* name, const char* text, size_t size, int depth) {
     tag(depth, "<", 1, name, ">", 1);
-    escaped(text, size);
+    if (!escaped(text, size)) {
+      if (_fault.empty()) _fault = zeroByteFault(name[0] == 'k' ? "key" : "text", std::string(text, size));
+      return;
+    }
     tag(0, "</", 2, name, ">\n", 2);
   }
 
-  // Text content ends at a zero byte (the XML form cannot carry one). A reader folds a
-  // literal carriage return into a line feed; a character reference keeps it, as it keeps
-  // the other control characters.
-  void escaped(const char* text, size_t size) {
+  // False at a zero byte, which the XML form cannot carry (a text cut there would read back
+  // as another text, two keys as one). A reader folds a literal carriage return into a line
+  // feed; a character reference keeps it, as it keeps the other control characters.
+  bool escaped(const char* text, size_t size) {
     // Every byte takes at most five ("&amp;", "&#13;").
     char* const begin = room(size * 5);
     char* out = begin;
@@ -195,7 +274,7 @@ class Writer {
         *out++ = static_cast<char>(c);
         continue;
       }
-      if (c == '\0') break;
+      if (c == '\0') return false;
       switch (c) {
         case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
         case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
@@ -209,16 +288,20 @@ class Writer {
       }
     }
     _size += static_cast<size_t>(out - begin);
+    return true;
   }
 
  public:
   // The text written so far, cut to its length.
   void finish() { _out.resize(_size); }
+  // Why the value cannot be written; empty when it can.
+  const std::string& fault() const { return _fault; }
 
  private:
   std::string& _out;
   size_t _size = 0;
   std::vector<Entry> _entries;
+  std::string _fault;
 };
 
 }  // namespace
@@ -232,7 +315,16 @@ Value PropertyList::parse(const std::string& text, bool* ok, std::string* error)
   return result;
 }
 
-std::string PropertyList::write(const Value& root) {
+bool PropertyList::canHold(const Value& value, std::string* fault, int depth) {
+  std::string why;
+  if (check(value, depth, why)) return true;
+  if (fault != nullptr) *fault = std::move(why);
+  return false;
+}
+
+bool PropertyList::canHoldText(const std::string& text) { return !holdsZero(text); }
+
+std::string PropertyList::write(const Value& root, bool* ok, std::string* error) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -249,6 +341,11 @@ std::string PropertyList::write(const Value& root) {
       break;
   }
   writer.finish();
+  if (ok != nullptr) *ok = writer.fault().empty();
+  if (!writer.fault().empty()) {
+    if (error != nullptr) *error = writer.fault();
+    return std::string();
+  }
   out += "</plist>\n";
   return out;
 }

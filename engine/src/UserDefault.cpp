@@ -87,6 +87,12 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 void UserDefault::set(const std::string& key, Value value) {
+  // The file could not carry it: refused here rather than failing every later flush.
+  std::string fault = "a zero byte in the key";
+  if (!PropertyList::canHoldText(key) || !PropertyList::canHold(value, &fault, 2)) {
+    log("UserDefault: refused a value: a property list cannot hold %s", fault.c_str());
+    return;
+  }
   auto it = _values.find(key);
   if (it != _values.end() && it->second == value) return;
   _values[key] = std::move(value);

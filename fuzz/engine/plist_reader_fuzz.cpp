@@ -253,9 +253,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok != theirOk) disagree("accepting", ok ? "accepted" : error, theirOk ? "accepted" : theirError);
   if (ok) {
     // The written form tells every kind and value apart (a NaN equals itself there).
-    const std::string a = engine::PropertyList::write(ours);
+    bool written = false;
+    std::string fault;
+    const std::string a = engine::PropertyList::write(ours, &written, &fault);
     const std::string b = engine::PropertyList::write(theirs);
     if (a != b) disagree("the value", a, b);
+    // Whatever was read can be stored again, and that file reads back the same.
+    if (!written) disagree("writing back", fault, "-");
+    bool again = false;
+    const std::string c = engine::PropertyList::write(engine::PropertyList::parse(a, &again));
+    if (!again || c != a) disagree("reading back", c, a);
   } else if (malformed(error) != malformed(theirError) || (!malformed(error) && error != theirError)) {
     disagree("the refusal", error, theirError);
   }

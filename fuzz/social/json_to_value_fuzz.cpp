@@ -1,6 +1,7 @@
 // JSON text from outside (graph responses, dialog results, other players' request data) into
 // engine values. Beyond "no crash": whatever is accepted must write back as JSON that reads
-// again, and a second write and read changes nothing.
+// again, and a second write and read changes nothing; and it either is refused by the
+// property-list form or stored in it and read back unchanged, never cut.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/PropertyList.h"
 #include "social/utils/JsonUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,5 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool third = false;
   const engine::Value settled = JsonUtils::parse(JsonUtils::toJsonString(reread), &third);
   if (!third || !(settled == reread)) std::abort();
+
+  bool stored = false;
+  const std::string file = engine::PropertyList::write(value, &stored);
+  if (stored != engine::PropertyList::canHold(value)) std::abort();
+  if (stored && (value.getType() == engine::Value::Type::MAP || value.getType() == engine::Value::Type::VECTOR)) {
+    bool loaded = false;
+    const engine::Value back = engine::PropertyList::parse(file, &loaded);
+    if (!loaded || !(back == value)) std::abort();
+  }
   return 0;
 }

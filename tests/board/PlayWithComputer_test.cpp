@@ -214,6 +214,7 @@ struct Finish {
   int played;  // the cell played last on the diagonal 1, 12, 23, 34, 45
   const char* box;
 };
+void PrintTo(const Finish& f, std::ostream* out) { *out << "seat " << f.seat << " plays " << f.played; }
 
 class OlderSceneResult : public OlderScene, public ::testing::WithParamInterface<Finish> {};
 

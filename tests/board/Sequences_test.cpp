@@ -52,6 +52,8 @@ struct LineCase {
   LineKind kind;             // None: no line
   std::vector<int> line;     // in marking order
 };
+// The case's name, not its bytes, in gtest's listing and failure messages.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class LineTable : public LineTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -187,6 +189,7 @@ struct ResultCase {
   std::vector<int> lines;  // seats 1..players
   int result;
 };
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 
 class ResultTable : public ::testing::TestWithParam<ResultCase> {};
 

@@ -17,6 +17,9 @@ struct Table {
   int design;
   uint32_t seed;
 };
+void PrintTo(const Table& t, std::ostream* out) {
+  *out << t.players << " players, design " << t.design << ", seed " << t.seed;
+}
 
 std::string tableName(const ::testing::TestParamInfo<Table>& p) {
   return std::to_string(p.param.players) + "Players" + (p.param.design == 1 ? "X" : "Spiral") + "Seed" +

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -198,6 +201,93 @@ TEST_F(PlatformFileUtils, RelativeFoldersAreTakenFromTheCurrentFolderWhenSet) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("state/built.txt")));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("state/relative.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("state/state"))) << "a path was put behind the folder twice";
+}
+
+// A process of our own that has ended (and been reaped), and one that waits until released.
+class ChildProcesses {
+ public:
+  ~ChildProcesses() { release(); }
+  pid_t ended() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+  }
+  pid_t waiting() {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[1]);
+      char byte;
+      while (::read(fds[0], &byte, 1) < 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(fds[0]);
+    _waiting.push_back({pid, fds[1]});
+    return pid;
+  }
+  void release() {
+    for (const auto& child : _waiting) {
+      ::close(child.second);
+      ::waitpid(child.first, nullptr, 0);
+    }
+    _waiting.clear();
+  }
+
+ private:
+  std::vector<std::pair<pid_t, int>> _waiting;
+};
+
+// The temporaries a killed write left beside a file go when the file is next started on or
+// written; what a running process may still be writing, or what is no such temporary, stays.
+TEST_F(PlatformFileUtils, TemporariesOfWritersThatAreGoneAreRemoved) {
+  ChildProcesses children;
+  const std::string dead = std::to_string(children.ended());
+  const std::string live = std::to_string(children.waiting());
+  const std::string self = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"data.plist.tmp-" + dead + "-0", true},
+      {"data.plist.tmp-" + dead + "-4294967295", true},
+      {"data.plist.tmp-" + self + "-999999", true},  // an earlier run with this pid: nothing here writes it
+      {"data.plist.tmp-" + live + "-0", false},
+      {"data.plist.tmp-1-0", false},  // init runs
+      {"data.plist.tmp-0-0", false},
+      {"data.plist.tmp--" + dead + "-0", false},
+      {"data.plist.tmp-" + dead + "-", false},
+      {"data.plist.tmp-" + dead, false},
+      {"data.plist.tmp-" + dead + "-0x", false},
+      {"data.plist.tmp-99999999999-0", false},
+      {"data.plist.tmp-" + dead + "-0.bak", false},
+      {"xdata.plist.tmp-" + dead + "-0", false},
+      {"other.plist.tmp-" + dead + "-0", false},  // another file's, removed by that file's start
+      {"data.plist", false},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(dir.write(c.name, "partial"));
+  ASSERT_TRUE(files()->createDirectory("data.plist.tmp-" + dead + "-1"));
+  ASSERT_EQ(::symlink(dir.file("data.plist").c_str(), dir.file("data.plist.tmp-" + dead + "-2").c_str()), 0);
+
+  EXPECT_EQ(files()->removeStaleTemporaries("data.plist"), 3);
+  EXPECT_TRUE(logged("removed 3 temporary file(s) of unfinished writes of " + dir.file("data.plist")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dir.exists(c.name), !c.removed);
+  }
+  EXPECT_TRUE(files()->isDirectoryExist("data.plist.tmp-" + dead + "-1"));
+  EXPECT_EQ(dir.read("data.plist.tmp-" + dead + "-2"), "partial");  // a link is left, and what it names
+
+  // The first write of a file in this process does the same.
+  ASSERT_TRUE(dir.write("first.plist.tmp-" + dead + "-3", "partial"));
+  ASSERT_TRUE(dir.write("first.plist.tmp-" + live + "-3", "partial"));
+  ASSERT_TRUE(files()->writeStringToFile("whole", "first.plist"));
+  EXPECT_FALSE(dir.exists("first.plist.tmp-" + dead + "-3"));
+  EXPECT_TRUE(dir.exists("first.plist.tmp-" + live + "-3"));
+  EXPECT_EQ(dir.read("first.plist"), "whole");
+  children.release();
 }
 
 }  // namespace

@@ -42,4 +42,37 @@ TEST_F(PlatformFileUtilsThreads, ReadsOnOtherThreadsWhileTheMainThreadWrites) {
   EXPECT_EQ(files()->getStringFromFile("written.txt"), std::to_string(kWrites - 1));
 }
 
+// A sweep for the temporaries of unfinished writes, run while writes of the same files are under
+// way on other threads of this process: no temporary being written is taken away.
+TEST_F(PlatformFileUtilsThreads, SweepsNeverTakeATemporaryThatIsBeingWritten) {
+  constexpr int kWriters = 3;
+  constexpr int kWrites = 40;  // each one syncs to disk
+  std::atomic<int> failed{0};
+  std::atomic<int> running{kWriters};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w, &failed, &running] {
+      const std::string name = "swept-" + std::to_string(w) + ".plist";
+      for (int i = 0; i < kWrites; ++i) {
+        if (!files()->writeStringToFile(std::string(4096, static_cast<char>('a' + i % 26)), name)) ++failed;
+      }
+      --running;
+    });
+  }
+  int sweeps = 0;
+  while (running.load() > 0) {
+    for (int w = 0; w < kWriters; ++w) files()->removeStaleTemporaries("swept-" + std::to_string(w) + ".plist");
+    ++sweeps;
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(sweeps, 0);
+  EXPECT_FALSE(logged("temporary file(s) of unfinished writes"));
+  for (int w = 0; w < kWriters; ++w) {
+    const std::string last(4096, static_cast<char>('a' + (kWrites - 1) % 26));
+    EXPECT_TRUE(files()->getStringFromFile("swept-" + std::to_string(w) + ".plist") == last) << w;
+  }
+  EXPECT_EQ(dir.list().size(), static_cast<size_t>(kWriters));
+}
+
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(PlatformPlist, WritesTheStandardDocumentWithSortedKeys) {
 
 // The exact bytes of the file form (stored files and other readers rely on them): one
 // element a line, tab-indented, "<name />" when empty, nulls left out of a dict, keys in
-// byte order, text cut at a zero byte, markup and control characters as references.
+// byte order, markup and control characters as references.
 TEST_F(PlatformPlist, WritesTheSameBytesForEveryShape) {
   const std::string head =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -109,9 +109,9 @@ TEST_F(PlatformPlist, WritesTheSameBytesForEveryShape) {
        "\t<dict>\n\t\t<key></key>\n\t\t<false />\n\t\t<key>a</key>\n\t\t<dict>\n\t\t\t<key>x</key>\n"
        "\t\t\t<integer>1</integer>\n\t\t</dict>\n\t\t<key>b</key>\n\t\t<array>\n\t\t\t<string />\n"
        "\t\t\t<string />\n\t\t\t<array />\n\t\t\t<dict />\n\t\t</array>\n\t</dict>\n"},
-      {Value(ValueVector{Value(std::string("a&b<c>d\"e'f\r\n\tg\x01h\x1f", 18)), Value(std::string("cut\0here", 8)),
-                         Value(2.5f), Value(-0.1), Value(true)}),
-       "\t<array>\n\t\t<string>a&amp;b&lt;c&gt;d\"e'f&#13;\n\tg&#01;h&#31;</string>\n\t\t<string>cut</string>\n"
+      {Value(ValueVector{Value(std::string("a&b<c>d\"e'f\r\n\tg\x01h\x1f", 18)), Value(2.5f), Value(-0.1),
+                         Value(true)}),
+       "\t<array>\n\t\t<string>a&amp;b&lt;c&gt;d\"e'f&#13;\n\tg&#01;h&#31;</string>\n"
        "\t\t<real>2.5</real>\n\t\t<real>-0.10000000000000001</real>\n\t\t<true />\n\t</array>\n"},
       {Value(ValueMapIntKey{{10, Value(1)}, {9, Value(2)}, {-1, Value(3)}}),
        "\t<dict>\n\t\t<key>-1</key>\n\t\t<integer>3</integer>\n\t\t<key>10</key>\n\t\t<integer>1</integer>\n"
@@ -122,6 +122,85 @@ TEST_F(PlatformPlist, WritesTheSameBytesForEveryShape) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.getDescription());
     EXPECT_EQ(PropertyList::write(c.value), head + c.body + "</plist>\n");
+  }
+}
+
+// Every byte but zero, in keys and texts, alone and in runs, UTF-8 or not: what is written
+// reads back as it was, so a stored file always loads again.
+TEST_F(PlatformPlist, EveryByteButZeroReadsBackInKeysAndTexts) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  ValueMap map{{all, Value(all)}, {"\xC3", Value("\xFF\xFE\xED\xA0\x80")}, {" ", Value("\r")}, {"\r\n", Value(" \t ")}};
+  for (int c = 1; c < 256; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    map["k" + one] = Value(one);
+    map[one + "k"] = Value(one + one);
+  }
+  bool written = false;
+  const std::string text = PropertyList::write(Value(map), &written);
+  ASSERT_TRUE(written);
+  bool ok = false;
+  const Value back = PropertyList::parse(text, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(back, Value(map));
+}
+
+// A zero byte (the XML form cannot carry one) or nesting past the reader's limit: nothing is
+// written rather than a file that reads back as other data, or not at all.
+TEST_F(PlatformPlist, RefusesToWriteWhatWouldNotReadBack) {
+  // levels arrays, one inside the other, around the leaf (none: the innermost array is empty).
+  const auto nested = [](int levels, const Value& leaf = Value()) {
+    Value v = leaf.isNull() ? Value(ValueVector{}) : Value(ValueVector{leaf});
+    for (int i = 1; i < levels; ++i) v = Value(ValueVector{v});
+    return v;
+  };
+  const std::string zero("x\0y", 3);
+  const int limit = PropertyList::kMaxDepth;
+  const struct {
+    const char* name;
+    Value value;
+    const char* fault;  // "" when the value is written
+    Value readBack;     // when it is written and reads back otherwise than as itself
+  } cases[] = {
+      {"text", Value(ValueMap{{"name", Value(zero)}}), "a zero byte in the text \"x\\0y\"", Value()},
+      {"key", Value(ValueMap{{"na" + std::string(1, '\0') + "me", Value("x")}}), "a zero byte in the key \"na\\0me\"",
+       Value()},
+      {"keys that differ after it", Value(ValueMap{{zero, Value(1)}, {"x", Value(2)}}), "a zero byte in the key", Value()},
+      {"deep in an array", Value(ValueVector{Value(ValueMap{{"a", Value(ValueVector{Value(1), Value(zero)})}})}),
+       "a zero byte in the text", Value()},
+      {"in an integer-keyed map", Value(ValueMapIntKey{{3, Value(zero)}}), "a zero byte in the text", Value()},
+      {"a null under such a key is left out", Value(ValueMap{{zero, Value()}}), "", Value(ValueMap{})},
+      {"nesting at the limit", nested(limit), "", Value()},
+      {"nesting past the limit", nested(limit + 1), "nesting deeper than 256 levels", Value()},
+      {"a leaf at the limit", Value(ValueMap{{"a", nested(limit - 2, Value(1))}}), "", Value()},
+      {"a leaf past the limit", Value(ValueMap{{"a", nested(limit - 1, Value(1))}}), "nesting deeper", Value()},
+  };
+  ASSERT_TRUE(files()->writeStringToFile("before", "out.plist"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string fault;
+    const bool holds = PropertyList::canHold(c.value, &fault);
+    bool written = !holds;
+    std::string error;
+    const std::string text = PropertyList::write(c.value, &written, &error);
+    EXPECT_EQ(holds, c.fault[0] == '\0') << fault;
+    EXPECT_EQ(written, holds);
+    if (holds) {
+      bool ok = false;
+      EXPECT_EQ(PropertyList::parse(text, &ok), c.readBack.isNull() ? c.value : c.readBack);
+      EXPECT_TRUE(ok);
+      continue;
+    }
+    EXPECT_TRUE(text.empty());
+    EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    EXPECT_EQ(error, fault);
+    if (c.value.getType() == Value::Type::INT_KEY_MAP) continue;  // no file form of its own
+    const bool stored = c.value.getType() == Value::Type::VECTOR
+                            ? files()->writeValueVectorToFile(c.value.asValueVector(), "out.plist")
+                            : files()->writeValueMapToFile(c.value.asValueMap(), "out.plist");
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(logged("not writing out.plist: a property list cannot hold " + fault));
+    EXPECT_EQ(dir.read("out.plist"), "before");
   }
 }
 

@@ -60,6 +60,24 @@ TEST_F(PlatformUserDefault, EveryKindSurvivesARestartInTheSameFolder) {
   EXPECT_TRUE(store()->getBoolForKey("IsFirst"));
 }
 
+// A zero byte in a key or text: refused at once, so that neither a cut text reaches the file
+// nor the whole file goes unsaved at every later flush.
+TEST_F(PlatformUserDefault, AZeroByteIsRefusedAndTheRestIsSaved) {
+  fillEveryKind();
+  const std::string zero(1, '\0');
+  store()->setStringForKey("USER_NAME", "Mallory" + zero + "x");
+  store()->setIntegerForKey("TODAY" + zero + "x", 4);
+  store()->setIntegerForKey("GUEST_LIFE", 2);
+  EXPECT_TRUE(logged("UserDefault: refused a value: a property list cannot hold a zero byte in the text \"Mallory\\0x\""));
+  EXPECT_TRUE(logged("UserDefault: refused a value: a property list cannot hold a zero byte in the key"));
+  EXPECT_EQ(store()->getStringForKey("USER_NAME"), "Ann & <Bob>");
+  ASSERT_TRUE(store()->flush());
+  restartInSameFolder();
+  EXPECT_EQ(store()->getStringForKey("USER_NAME"), "Ann & <Bob>");
+  EXPECT_EQ(store()->getIntegerForKey("GUEST_LIFE"), 2);
+  EXPECT_EQ(store()->getIntegerForKey("TODAY", -1), -1);
+}
+
 TEST_F(PlatformUserDefault, GettersConvertBetweenKinds) {
   store()->setStringForKey("n", "12");
   store()->setIntegerForKey("flag", 1);

@@ -119,6 +119,22 @@ TEST_F(Requests, AClaimAddsALifeAndClearsTheGift) {
   EXPECT_EQ(lives(), 6);
 }
 
+// A gift id the lives file could not keep apart from another (a zero byte) pays nothing, and
+// asking again does not pay either.
+TEST_F(Requests, AGiftIdHoldingAZeroByteIsRefused) {
+  openRequests();
+  const std::string gift("77_1002\0x", 9);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(LifeClaims::claim(gift), LifeClaims::Outcome::NoId);
+    EXPECT_EQ(lives(), 5);
+    EXPECT_EQ(LifeClaims::claimsToday(), 0);
+    EXPECT_FALSE(LifeClaims::isClaimed(gift));
+  }
+  EXPECT_FALSE(LifeClaims::usableId(std::string(1, '\0')));
+  EXPECT_TRUE(LifeClaims::usableId("77_1002"));
+}
+
 TEST_F(Requests, TheTenthClaimOfADayIsAcceptedAndTheEleventhRefused) {
   giftFrom(kBen);
   giftFrom(kCy);

@@ -3,6 +3,7 @@
 // client's listeners once the scene is gone.
 #include "game_Fixture.h"
 #include "online/PlayOnline.h"
+#include "online/TableChecksum.h"
 #include "settings/Settings.h"
 #include "shell/LevelScreen.h"
 
@@ -174,6 +175,132 @@ TEST_F(OnlineExitTest, NoAnswerOrNotificationReachesASceneThatIsGone) {
   frames(60);
   EXPECT_FALSE(shows("Waiting for bob response..."));
   EXPECT_FALSE(shows("Reconnecting ..."));
+}
+
+TEST_F(OnlineExitTest, AConnectThatNeverReachesTheServiceSaysSoFoundsNoTableAndTheBackKeyLeads) {
+  struct Case {
+    int mode;
+    const char* lookup;  // the service's answer to the host lookup
+  } cases[] = {
+      {2, "lookup refuse"}, {3, "lookup refuse"}, {1, "lookup refuse"},
+      // The lookup names an address where no game server listens: the connection is refused.
+      {2, "lookup address 127.255.255.254"}, {3, "lookup address 127.255.255.254"},
+      {1, "lookup address 127.255.255.254"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.lookup);
+    ASSERT_EQ(service.command(c.lookup), "ok");
+    OnlineGameType = c.mode;
+    TotalNoOfPlayers = 2;
+    BoardType = 1;
+    show(PlayWithMultiPlayer::createScene());
+    ASSERT_TRUE(until([] { return shows("No connection to the game service."); }));
+    EXPECT_FALSE(shows("Waiting For User To Join."));
+    frames(30);
+    EXPECT_EQ(service.command("rooms"), "ok") << "a table was founded";
+    Headless::pressBack();
+    ASSERT_TRUE(settled([this] { return shownLayer<PlayOnline>() != nullptr; }));
+  }
+}
+
+// A seated player who leaves during play: the game ends here with a line naming the seat, and a
+// second device signed in under the same name afterwards speaks for no seat.
+TEST_F(OnlineExitTest, APlayerWhoLeavesDuringPlayEndsTheGameAndNobodyUnderTheNameTakesTheSeat) {
+  seatTwoPlayers();
+  PlayWithMultiPlayer* g = game();
+  aliceWildOn(45);
+  ASSERT_NE(bob.await("chat c1n2s45t1"), "");
+  ASSERT_EQ(g->currentSeat, 2);
+  bob.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Bob left the table."); }));
+  EXPECT_EQ(g->gameResult, PlayWithMultiPlayer::kResultSeatLeft);
+  EXPECT_EQ(online::tableOutcome(*g), online::kSeatGone + 2);
+  EXPECT_EQ(g->overlay, nullptr);
+  EXPECT_TRUE(g->popupMenuItem->isVisibleInTree() && g->popupReplayItem->isVisibleInTree());
+  const std::uint64_t ended = online::tableChecksum(*g);
+
+  bob.stop();
+  ASSERT_TRUE(until([this] { return service.command("users").find("bob") == std::string::npos; }));
+  mptest::PlayerProcess second;
+  ASSERT_NO_FATAL_FAILURE(joinAs(second, "bob", "p2uBob"));
+  for (const char* text : {"c2n1s0t3", "z0c2i1,2,3,4,5,6,7", "m0c2dBob : hi"}) second.send(std::string("chat ") + text);
+  ASSERT_TRUE(until([] {
+    int refused = 0;
+    for (const std::string& line : engine::Log::lines()) {
+      refused += line.find("refused a message from a user not at this table") != std::string::npos;
+    }
+    return refused >= 3;
+  }));
+  EXPECT_EQ(online::tableChecksum(*g), ended);
+  EXPECT_EQ(g->chatLog->getString().find("Bob : hi"), std::string::npos);
+  EXPECT_TRUE(shows("Bob left the table."));
+  second.stop();
+}
+
+// A move its sender made before it learnt of a leave is applied after the end as well, as it was
+// on the sender's own board, so the boards agree whichever came first.
+TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSendersBoard) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 3;
+  BoardType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+  room = strRoomId;
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  ASSERT_GE(alicePlays({45}), 0);
+  ASSERT_EQ(g->currentSeat, 2);
+  carol.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Carol left the table."); }));
+  bobSays("c2n3s45t1");
+  ASSERT_TRUE(until([&] { return g->cellOccupied[45]; }));
+  EXPECT_EQ(g->currentSeat, 3);
+  EXPECT_EQ(g->gameResult, PlayWithMultiPlayer::kResultSeatLeft);
+  EXPECT_EQ(online::tableOutcome(*g), online::kSeatGone + 3);
+  carol.stop();
+}
+
+// Before play a joiner's leave frees its seat and the table waits on; the leader's leave breaks
+// the table up for those who joined it.
+TEST_F(OnlineExitTest, BeforePlayAJoinersLeaveFreesItsSeatAndTheLeadersBreaksTheTableUp) {
+  OnlineGameType = 2;
+  TotalNoOfPlayers = 3;
+  BoardType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+  room = strRoomId;
+  ASSERT_FALSE(room.empty());
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  ASSERT_TRUE(until([this] { return game()->seatUserIds[2] == "bob"; }));
+  bob.send("leaveRoom " + room);
+  ASSERT_TRUE(until([this] { return game()->seatUserIds[2].empty(); }));
+  EXPECT_TRUE(shows("Waiting For User To Join."));
+  mptest::PlayerProcess carol, dave;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  ASSERT_NO_FATAL_FAILURE(joinAs(dave, "dave", "p2uDave"));
+  ASSERT_TRUE(until([this] { return game()->playAreaCreated; }));
+  EXPECT_EQ(game()->seatUserIds[2], "dave");
+  EXPECT_EQ(game()->seatUserIds[3], "carol");
+  carol.stop();
+  dave.stop();
+  bob.stop();
+
+  // Bob leads a table of three; alice is matched to it and waits for a third player.
+  show(engine::Scene::create());
+  Cloud::Client::getInstance()->disconnect();
+  ASSERT_TRUE(until([this] { return service.command("users").find("alice") == std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(bobLeadsATable(3, "b1u3"));
+  OnlineGameType = 3;
+  show(PlayWithMultiPlayer::createScene());
+  ASSERT_TRUE(until([this] { return game()->seatUserIds[1] == "bob" && game()->mySeat == 2; }));
+  bob.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("The table broke up."); }));
+  EXPECT_FALSE(game()->playAreaCreated);
+  // This player leaves the table too, so that nobody can sit down at it.
+  EXPECT_TRUE(until([this] { return service.command("rooms").find(room + ":") == std::string::npos; }));
 }
 
 }  // namespace

@@ -383,7 +383,8 @@ TEST_P(OnlineTableOfMany, ThePlayersAtTheTableMoveInTurnUntilTheResult) {
   dave.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seats, OnlineTableOfMany, ::testing::Values(3, 4));
+INSTANTIATE_TEST_SUITE_P(Seats, OnlineTableOfMany, ::testing::Values(3, 4),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "Seats"; });
 
 }  // namespace
 }  // namespace onlinegametest

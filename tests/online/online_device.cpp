@@ -16,7 +16,9 @@
 //   play                        make this seat's move by touches
 //   deck <cells>                once seated: the cards run out as soon as more than <cells> cells
 //                               are occupied (the corners included), for a game that ends so
+//   back                        the back key, as a player who quits the table
 //   status                      one status line
+//   shows                       what the result popup says
 //   quit
 // Output:
 //   ready                                   the engine runs
@@ -26,7 +28,9 @@
 //   move <n> <checksum> <turn> <result>     after the n-th change of the table
 //   play ok <kind> <slot> <cell> | play refused <why>   the answer to "play"
 //   deck ok
-//   status link=<client state> overlay=<0|1> turn=<seat> seat=<seat> result=<r> moves=<n>
+//   back ok
+//   status link=<client state> overlay=<0|1> turn=<seat> seat=<seat> result=<r> moves=<n> popup=<0|1>
+//   shows <the popup's text> | shows -      (- while the popup is hidden)
 //   bye
 // The frame loop runs on real time (a few milliseconds a frame), as a device's would.
 #include <fcntl.h>
@@ -187,8 +191,15 @@ class Device {
       words >> cells;
       TotalNoOfCards = 96 - cells;
       say("deck ok");
+    } else if (verb == "back") {
+      Headless::pressBack();
+      say("back ok");
     } else if (verb == "status") {
       status();
+    } else if (verb == "shows") {
+      PlayWithMultiPlayer* g = game();
+      const bool shown = g && g->popupLayer && g->popupLabel && g->popupLayer->getScale() == 1.0f;
+      say("shows " + (shown ? g->popupLabel->getString() : std::string("-")));
     } else if (verb == "quit") {
       running_ = false;
     } else {
@@ -261,7 +272,8 @@ class Device {
     std::ostringstream out;
     out << "status link=" << (c ? c->getState() : -1) << " overlay=" << (g && g->overlay ? 1 : 0)
         << " turn=" << (g ? g->currentSeat : 0) << " seat=" << (g ? g->mySeat : 0)
-        << " result=" << (g ? g->gameResult : 0) << " moves=" << moves_;
+        << " result=" << (g ? g->gameResult : 0) << " moves=" << moves_
+        << " popup=" << (g && g->popupLayer && g->popupLayer->getScale() == 1.0f ? 1 : 0);
     say(out.str());
   }
 

@@ -62,6 +62,31 @@ struct PlannedFault {
   Fault fault;
 };
 
+// A player who goes for good once a number of moves have been made, while the next mover or
+// while waiting for another's turn.
+enum class Leaving {
+  None,
+  Killed,             // the device's process dies (SIGKILL); its session ends after the allowance
+  BackKey,            // the player quits with the back key
+  SignedInElsewhere,  // the device sleeps, its session paused; the same user name signs in anew
+};
+enum class Leaver { NextMover, WaitingSeat };
+struct LeavePlan {
+  Leaving how = Leaving::None;
+  int afterMove = 0;
+  Leaver who = Leaver::NextMover;
+};
+
+const char* leavingName(Leaving how) {
+  switch (how) {
+    case Leaving::Killed: return "killed";
+    case Leaving::BackKey: return "back key";
+    case Leaving::SignedInElsewhere: return "signed in elsewhere";
+    case Leaving::None: break;
+  }
+  return "none";
+}
+
 enum class Joining {
   Matched,   // automatch (two players)
   OneByOne,  // each joiner picks the table from the list once the one before is in
@@ -78,7 +103,12 @@ struct GameCase {
   // 0: the full deck. Otherwise the cards run out once more cells than this are occupied, too
   // few chips for any seat or team to complete what it needs: the game ends with no more cards.
   int deckCells = 0;
+  LeavePlan leave{};
 };
+
+// The service's recovery allowance at a table where a player goes for good: short, so that a
+// lost session ends soon.
+constexpr const char* kShortAllowance = "1";
 
 void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
 
@@ -112,30 +142,48 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     std::string user;
     int seat = 0;
     std::string startChecksum;
+    bool killed = false;  // its process was killed: it answers nothing and cannot end cleanly
   };
 
   void SetUp() override {
     const GameCase& c = GetParam();
     mptest::StandIn::Options options{kApiKey, kSecretKey,
                                      {"--keepalive-timeout", "off", "--seed", std::to_string(c.seed)}};
+    if (c.leave.how != Leaving::None) {
+      options.extraArgs.push_back("--recovery-allowance");
+      options.extraArgs.push_back(kShortAllowance);
+    }
     std::string error;
     ASSERT_TRUE(service.start(options, &error)) << error;
     for (int k = 1; k <= c.players; ++k) {
-      auto d = std::make_unique<Device>();
-      d->user = "p" + std::to_string(k);
-      ASSERT_TRUE(d->folder.ok());
-      ASSERT_TRUE(d->process.startProgram({ONLINE_DEVICE_BINARY, service.lookupEndpoint(), d->user, kNames[k],
-                                           std::to_string(c.seed), d->folder.path()},
-                                          kApiKey, kSecretKey));
-      ASSERT_NE(d->process.awaitReply("ready", kAnswerSeconds), "") << d->user;
+      auto d = startDevice("p" + std::to_string(k), kNames[k]);
+      ASSERT_NE(d, nullptr);
       devices.push_back(std::move(d));
     }
   }
 
+  std::unique_ptr<Device> startDevice(const std::string& user, const std::string& name) {
+    auto d = std::make_unique<Device>();
+    d->user = user;
+    if (!d->folder.ok()) return nullptr;
+    if (!d->process.startProgram({ONLINE_DEVICE_BINARY, service.lookupEndpoint(), d->user, name,
+                                  std::to_string(GetParam().seed), d->folder.path()},
+                                 kApiKey, kSecretKey)) {
+      return nullptr;
+    }
+    if (d->process.awaitReply("ready", kAnswerSeconds).empty()) return nullptr;
+    return d;
+  }
+
   void TearDown() override {
-    for (auto& d : devices) {
-      if (d->process.pid() > 0) ::kill(d->process.pid(), SIGCONT);  // a frozen device must hear "quit"
-      EXPECT_EQ(d->process.stop(), 0) << d->user << " did not end cleanly";
+    for (auto* list : {&devices, &newcomers}) {
+      for (auto& d : *list) {
+        if (d->process.pid() > 0) ::kill(d->process.pid(), SIGCONT);  // a frozen device must hear "quit"
+        const int code = d->process.stop();
+        if (!d->killed) {
+          EXPECT_EQ(code, 0) << d->user << " did not end cleanly";
+        }
+      }
     }
   }
 
@@ -278,6 +326,7 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     std::string answer = tryPlay(mover);
     if (dropInFlight) {
       drop(*other);
+      ASSERT_TRUE(noticesLoss(*other));
       waits = true;
     }
     if (frozen) {
@@ -293,6 +342,7 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
       const std::string line = other->process.awaitReply("move " + std::to_string(n) + " ", kAnswerSeconds);
       ASSERT_NE(line, "") << other->user << " reported no move " << n;
       drop(*other);
+      ASSERT_TRUE(noticesLoss(*other));
       taken[other] = line;
       waits = true;
     }
@@ -320,6 +370,7 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
   }
 
   std::vector<std::unique_ptr<Device>> devices;
+  std::vector<std::unique_ptr<Device>> newcomers;  // devices that join after the table was seated
   std::map<int, Device*> bySeat;
   std::map<Device*, std::string> taken;  // move lines read early, by the fault that needed them
   mptest::StandIn service;
@@ -376,6 +427,111 @@ const GameCase kGames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OnlineTable, WholeGame, ::testing::ValuesIn(kGames),
+                         [](const ::testing::TestParamInfo<GameCase>& game) { return std::string(game.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The same tables with a player who goes for good. Every remaining device ends the game at the
+// same move with the same checksum, says in its popup who left, shows no overlay waiting for the
+// gone seat, and nobody can move on.
+class TableWithAPlayerGone : public WholeGame {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);  // a killed device's input pipe has no reader
+    WholeGame::SetUp();
+  }
+
+  void leave(Device& leaver) {
+    const LeavePlan& plan = GetParam().leave;
+    switch (plan.how) {
+      case Leaving::Killed:
+        ASSERT_EQ(::kill(leaver.process.pid(), SIGKILL), 0);
+        leaver.killed = true;
+        break;
+      case Leaving::BackKey:
+        leaver.process.send("back");
+        ASSERT_NE(leaver.process.awaitReply("back ok", kAnswerSeconds), "");
+        break;
+      case Leaving::SignedInElsewhere: {
+        ASSERT_EQ(::kill(leaver.process.pid(), SIGSTOP), 0);
+        drop(leaver);
+        for (auto& d : devices) {
+          if (d.get() != &leaver) {
+            ASSERT_TRUE(showsOverlay(*d)) << d->user << " was not told of the pause";
+          }
+        }
+        // The same user on a second device: its sign-in ends the paused session, and it lists
+        // the table as any device could.
+        auto second = startDevice(leaver.user, "Second");
+        ASSERT_NE(second, nullptr);
+        second->process.send("list " + room);
+        ASSERT_EQ(second->process.awaitReply("listed ", kRecoverySeconds), "listed " + room);
+        newcomers.push_back(std::move(second));
+        break;
+      }
+      case Leaving::None:
+        break;
+    }
+  }
+};
+
+TEST_P(TableWithAPlayerGone, EveryRemainingDeviceEndsTheSameWayAndNoneWaitsOnTheGoneSeat) {
+  const GameCase& c = GetParam();
+  SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed) + ", " + leavingName(c.leave.how) +
+               " after move " + std::to_string(c.leave.afterMove));
+  ASSERT_NO_FATAL_FAILURE(seatTable());
+  int turn = 1;
+  for (int n = 1; n <= c.leave.afterMove; ++n) {
+    ASSERT_NO_FATAL_FAILURE(makeMove(n, *bySeat[turn]));
+    const MoveLine m = agreeOnMove(n);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << n;
+    ASSERT_EQ(m.result, 0) << "the game ended before the player left";
+    turn = m.turn;
+  }
+  Device& mover = *bySeat[turn];
+  Device& leaver = c.leave.who == Leaver::NextMover ? mover : *bySeat[turn % c.players + 1];
+  ASSERT_NO_FATAL_FAILURE(leave(leaver));
+
+  const std::string said = "shows " + std::string(kNames[leaver.seat]) + " left the table.";
+  std::string first;
+  for (auto& d : devices) {
+    if (d.get() == &leaver) continue;
+    const std::string end = "move " + std::to_string(c.leave.afterMove + 1) + " ";
+    const std::string line = d->process.awaitReply(end, kRecoverySeconds);
+    ASSERT_NE(line, "") << d->user << " never ended the game";
+    const MoveLine m = parseMove(line);
+    EXPECT_EQ(m.result, 20) << d->user << ": " << line;
+    EXPECT_EQ(m.turn, turn) << d->user << ": the turn moved";
+    if (first.empty()) first = m.checksum;
+    EXPECT_EQ(m.checksum, first) << d->user << " ended another way";
+    EXPECT_TRUE(statusComes(*d, "popup", [](int popup) { return popup == 1; })) << d->user << " shows no popup";
+    EXPECT_EQ(statusField(status(*d), "overlay"), 0) << d->user << " still waits";
+    d->process.send("shows");
+    const std::string shows = d->process.awaitReply("shows ", kAnswerSeconds);
+    EXPECT_EQ(shows, said) << d->user;
+    std::printf("%s: %s (seat %d) %s; %s (seat %d) %s\n", c.name, leaver.user.c_str(), leaver.seat,
+                leavingName(c.leave.how), d->user.c_str(), d->seat, shows.c_str());
+  }
+  // Nobody moves on at an ended table: the mover's touches change nothing.
+  if (&mover != &leaver) {
+    EXPECT_EQ(tryPlay(mover), "play refused unchanged");
+  }
+}
+
+const GameCase kGamesWithAPlayerGone[] = {
+    {"four_killed_next_mover", 4, 1, Joining::OneByOne, 41, {}, 0, {Leaving::Killed, 5, Leaver::NextMover}},
+    {"four_killed_waiting_seat", 4, 2, Joining::OneByOne, 42, {}, 0, {Leaving::Killed, 6, Leaver::WaitingSeat}},
+    {"two_back_key_next_mover", 2, 1, Joining::Matched, 43, {}, 0, {Leaving::BackKey, 3, Leaver::NextMover}},
+    {"two_back_key_waiting_seat", 2, 1, Joining::Matched, 44, {}, 0, {Leaving::BackKey, 4, Leaver::WaitingSeat}},
+    {"three_back_key_next_mover", 3, 1, Joining::OneByOne, 45, {}, 0, {Leaving::BackKey, 4, Leaver::NextMover}},
+    {"three_back_key_waiting_seat", 3, 2, Joining::OneByOne, 46, {}, 0, {Leaving::BackKey, 5, Leaver::WaitingSeat}},
+    {"three_signed_in_elsewhere", 3, 1, Joining::OneByOne, 47, {}, 0,
+     {Leaving::SignedInElsewhere, 3, Leaver::WaitingSeat}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnlineTable, TableWithAPlayerGone, ::testing::ValuesIn(kGamesWithAPlayerGone),
                          [](const ::testing::TestParamInfo<GameCase>& game) { return std::string(game.param.name); });
 
 }  // namespace

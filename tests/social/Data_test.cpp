@@ -1,7 +1,14 @@
 // The value store: load, save, reload in a fresh instance, unreadable files kept aside.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +22,7 @@
 #include "social/data/Data.h"
 #include "social/data/PathBuilder.h"
 #include "social/utils/FileUtils.h"
+#include "social/utils/JsonUtils.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
 
@@ -123,6 +131,159 @@ TEST_F(DataTest, EveryKindSurvivesSaveAndReloadInAFreshInstance) {
   }
   expected["__profiles__"] = Map({{"1001", reloaded->get("__profiles__/1001")}});
   EXPECT_EQ(onDisk("facebook.plist"), Value(expected));
+}
+
+// Values from outside (the JSON of a friend's request or of a graph answer) that the file could
+// not carry: a zero byte, which would cut a text and merge two keys after a save and a load, and
+// nesting past what the reader takes back, which would cost the whole file at the next start.
+// Each is refused where it enters, logged, and the store and its file stay as they were; what
+// the file can carry is stored and reads back whole.
+TEST_F(DataTest, WhatTheFileCannotCarryIsRefusedAndNothingIsCutOrMerged) {
+  const auto json = [](const std::string& text) {
+    bool ok = false;
+    Value v = social::utils::JsonUtils::parse(text, &ok);
+    EXPECT_TRUE(ok) << text;
+    return v;
+  };
+  const auto arrays = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  // The deepest value under a key of the root that a reload reads back.
+  const int deepest = engine::PropertyList::kMaxDepth - 1;
+  const std::string zero(1, '\0');
+  const struct Case {
+    const char* name;
+    std::string keyPath;
+    std::function<void(Data&, const std::string&)> set;
+    bool refused;
+  } cases[] = {
+      {"a text and a key", "req", [&](Data& d, const std::string& k) { d.set(k, json(R"({"na\u0000me":"x\u0000y"})")); }, true},
+      {"keys that differ after it", "req",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"a\u0000b":1,"a\u0000c":2})")); }, true},
+      {"deep inside", "req", [&](Data& d, const std::string& k) { d.set(k, json(R"({"l":[1,{"k":"v\u0000"}]})")); }, true},
+      {"an id in the key path", "__profiles__/1002" + zero + "x",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"name":"Mallory"})")); }, true},
+      {"a typed text", "name", [&](Data& d, const std::string& k) { d.set(k, "x" + zero + "y"); }, true},
+      {"a typed number under such a key", "n" + zero + "x", [](Data& d, const std::string& k) { d.set(k, 5); }, true},
+      {"nesting past the file's limit", "deep",
+       [&](Data& d, const std::string& k) { d.set(k, json(arrays(deepest + 1))); }, true},
+      {"nesting the file takes", "deep", [&](Data& d, const std::string& k) { d.set(k, json(arrays(deepest))); }, false},
+      {"every other control byte", "req",
+       [&](Data& d, const std::string& k) { d.set(k, json(R"({"k\u0001\r":"\u001f\r\n\t \u00e9"})")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir fresh{"social-data-zero"};
+    engine::FileUtils::getInstance()->setWritablePath(fresh.slashed());
+    engine::Log::clear();
+    Store store = open();
+    store->set("__profiles__/1002/name", "Ben Okri");
+    store->set("req", "earlier");
+    store->set("name", "Ann");
+    ASSERT_TRUE(store->save());
+    const Value before = store->get("__profiles__");
+
+    c.set(*store, c.keyPath);
+    const Value stored = store->get(c.keyPath);
+    EXPECT_EQ(engine::Log::contains("Data: refused the value for"), c.refused);
+    ASSERT_TRUE(store->save());
+    Store reloaded = open();
+    for (const char* key : {"__profiles__", "req", "name", "deep", "n"}) {
+      EXPECT_EQ(reloaded->get(key), store->get(key)) << key << " reads back otherwise than it was stored";
+    }
+    EXPECT_EQ(reloaded->get("__profiles__"), before);
+    if (c.refused) {
+      EXPECT_EQ(reloaded->get("req"), S("earlier"));
+      EXPECT_EQ(reloaded->get("name"), S("Ann"));
+      EXPECT_TRUE(reloaded->get("deep").isNull());
+      EXPECT_TRUE(reloaded->get("n").isNull());
+    } else {
+      EXPECT_FALSE(stored.isNull());
+      EXPECT_EQ(reloaded->get(c.keyPath), stored);
+    }
+  }
+}
+
+// Saves killed by SIGKILL at random moments (seeded), each in a child process that is a new
+// start on the file: every start removes what the killed one before it left, so at most the
+// last one's temporary is ever there, and the file always holds one whole snapshot, never
+// older than the one seen before. A last start leaves no temporary at all.
+TEST_F(DataTest, SavesKilledAtRandomMomentsLeaveAWholeSnapshotAndNoTemporary) {
+  constexpr int kKills = 40;
+  constexpr unsigned kSeed = 21;
+  SCOPED_TRACE(kSeed);
+  std::mt19937 random(kSeed);
+  // Snapshot n: "n" and a text whose length and letter follow from n.
+  const auto pad = [](int n) { return std::string(2000 + (n * 7919) % 60000, static_cast<char>('a' + n % 26)); };
+  const auto temporaries = [this] {
+    int count = 0;
+    for (const std::string& name : files()) count += name.find(".tmp-") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  const auto checkSnapshot = [&](int& last) {
+    const Value root = onDisk();
+    ASSERT_EQ(root.getType(), Value::Type::MAP) << "the file is no whole snapshot";
+    const int n = root.asValueMap().at("n").asInt();
+    EXPECT_GE(n, last);
+    EXPECT_TRUE(root.asValueMap().at("pad").asString() == pad(n)) << "snapshot " << n << " is not whole";
+    last = n;
+  };
+  int last = 0;
+  int left = 0;  // temporaries found after the kills, over the whole run
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE(k);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(saved[0]);
+      Data* store = new Data(engine::ValueMap(), path());
+      for (int n = store->getInt("n") + 1;; ++n) {
+        store->set("n", n);
+        store->set("pad", pad(n));
+        if (!store->save()) ::_exit(3);
+        const char byte = 1;
+        if (::write(saved[1], &byte, 1) != 1) ::_exit(4);
+      }
+    }
+    ::close(saved[1]);
+    // A random number of finished saves; then, for half the kills, until the next save has made
+    // its temporary; then a random spin.
+    const int saves = std::uniform_int_distribution<int>(1, 3)(random);
+    const bool inside = std::bernoulli_distribution(0.5)(random);
+    bool ran = true;
+    for (int i = 0; i < saves && ran; ++i) {
+      char byte;
+      ran = ::read(saved[0], &byte, 1) == 1;
+    }
+    const std::string mark = ".tmp-" + std::to_string(child) + "-";
+    const auto begun = std::chrono::steady_clock::now();
+    while (ran && inside && std::chrono::steady_clock::now() - begun < std::chrono::seconds(30)) {
+      bool made = false;
+      for (const std::string& name : files()) made = made || name.find(mark) != std::string::npos;
+      if (made) break;
+    }
+    volatile unsigned spin = 0;
+    for (unsigned i = std::uniform_int_distribution<unsigned>(0, inside ? 20000 : 200000)(random); i > 0; --i) {
+      spin = spin + 1;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(saved[0]);
+    ASSERT_TRUE(ran) << "the child ended before its saves";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    const int found = temporaries();
+    EXPECT_LE(found, 1) << "temporaries of earlier kills are still there";
+    left += found;
+    checkSnapshot(last);
+  }
+  EXPECT_GT(left, 0) << "no kill landed inside a save; the run shows nothing";
+  EXPECT_GT(last, kKills);
+
+  Store store = open();
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(store->getInt("n"), last);
+  EXPECT_TRUE(store->getString("pad") == pad(last));
 }
 
 TEST_F(DataTest, ClearReachesTheFileOnlyWithSave) {

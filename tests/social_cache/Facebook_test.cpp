@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "social/data/Data.h"
 #include "social/facebook/GraphScore.h"
 #include "social/facebook/GraphUser.h"
@@ -542,17 +543,41 @@ TEST_F(FacebookCacheTest, AnswersForASignInThatHasEndedAreNotStored) {
   EXPECT_EQ(count(FacebookUserDetailDidFetchNotification), 0);
 }
 
-TEST_F(FacebookCacheTest, AnIdThatWouldReachIntoAnotherProfileIsNotStored) {
+// Ids that would reach into another profile ("/") or merge with one after a save and a reload
+// (a zero byte: "1002" and "1002\0x" would read back as one key), in each answer that stores
+// profiles: refused, and after a restart every profile is the one the network gave for its id.
+TEST_F(FacebookCacheTest, AnIdThatWouldReachIntoOrMergeWithAnotherProfileIsNotStored) {
   adaSignedIn();
-  StandIn::setRawAnswer("me/friends",
-                        R"({"data":[{"id":"1001/name","name":"Mallory"},{"id":"1002","name":"Ben Okri"}]})");
-  cache()->fetchFriends(nullptr);
-  ASSERT_TRUE(settle());
-  StandIn::clearRequestFailures();
-  EXPECT_TRUE(logged("refused a user id holding \"/\""));
-  EXPECT_EQ(userName(cache()->getUser()), "Ada Lovelace");
-  EXPECT_EQ(fileValue("__profiles__/1001/name").asString(), "Ada Lovelace");
-  EXPECT_EQ(namesOf(cache()->getFriends()), std::set<std::string>{"Ben Okri"});
+  const struct {
+    std::string path;
+    std::string answer;
+  } cases[] = {
+      {"me/friends", R"({"data":[{"id":"1001/name","name":"Mallory"},{"id":"1002","name":"Ben Okri"}]})"},
+      {"me/friends", R"({"data":[{"id":"1002","name":"Ben Okri"},{"id":"1002\u0000x","name":"Mallory"}]})"},
+      {"me/friends", R"({"data":[{"id":"\u0000","name":"Mallory"},{"id":"1001\u0000","name":"Mallory"}]})"},
+      {StandIn::appId() + "/scores", R"({"data":[{"user":{"id":"1002\u0000x","name":"Mallory"},"score":15}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    engine::Log::clear();
+    StandIn::setRawAnswer(c.path, c.answer);
+    if (c.path == "me/friends") {
+      cache()->fetchFriends(nullptr);
+    } else {
+      cache()->fetchScores(nullptr);
+    }
+    ASSERT_TRUE(settle());
+    StandIn::clearRequestFailures();
+    EXPECT_TRUE(logged("refused a user id holding \"/\" or a zero byte"));
+
+    Facebook::destroyInstance();
+    EXPECT_EQ(namesOf(cache()->getFriends()), std::set<std::string>{"Ben Okri"});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(userName(cache()->getUser()), "Ada Lovelace");
+    EXPECT_EQ(fileValue("__profiles__/1001/name").asString(), "Ada Lovelace");
+    EXPECT_EQ(fileValue("__profiles__/1002/name").asString(), "Ben Okri");
+    EXPECT_EQ(readCacheFile().at("__profiles__").asValueMap().size(), 2u);
+  }
 }
 
 // ---- The score upload -------------------------------------------------------------------------

@@ -243,10 +243,13 @@ TEST_F(SocialAppRequests, AnAnswerThatArrivesAfterTheSessionClosedIsDropped) {
   EXPECT_TRUE(store->getRequests().empty());
 }
 
+// An empty id, one holding "/" and one holding a zero byte (which the key paths would keep apart
+// from "77_1001" but no stored file could).
 TEST_F(SocialAppRequests, RequestsWithoutAUsableIdAreRefused) {
   signIn();
   StandIn::setRawAnswer("me/apprequests",
-                        "{\"data\":[{\"id\":\"\",\"data\":\"{}\"},{\"id\":\"a/b\"},{\"id\":\"77_1001\",\"data\":\"{\\\"_t\\\":3}\"}]}");
+                        "{\"data\":[{\"id\":\"\",\"data\":\"{}\"},{\"id\":\"a/b\"},{\"id\":\"77_1001\",\"data\":\"{\\\"_t\\\":3}\"},"
+                        "{\"id\":\"77_1001\\u0000x\",\"data\":\"{\\\"_t\\\":2}\"}]}");
   ASSERT_TRUE(fetch());
   EXPECT_EQ(idsOf(store->getRequests()), (std::vector<std::string>{"77_1001"}));
   EXPECT_TRUE(logged("request without a usable id refused"));

@@ -72,10 +72,16 @@ TEST_F(SocialSession, StatesArriveOneFrameApartAsOnADevice) {
 }
 
 // A refused and a cancelled log-in both end as a failed log-in; the session counts as closed.
-class SocialSessionRefusal : public SocialTest, public ::testing::WithParamInterface<LoginAnswer> {};
+struct Refusal {
+  const char* name;
+  LoginAnswer answer;
+};
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+class SocialSessionRefusal : public SocialTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(SocialSessionRefusal, EndsClosedLoginFailed) {
-  StandIn::setLoginAnswer(GetParam());
+  StandIn::setLoginAnswer(GetParam().answer);
   Session* session = startSession();
   watchSession(session);
   session->open(true, {"user_friends"}, social::facebook::DEFAULT_AUDIENCE_EVERYONE,
@@ -87,10 +93,10 @@ TEST_P(SocialSessionRefusal, EndsClosedLoginFailed) {
   EXPECT_EQ(StandIn::signedInAccount(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Social, SocialSessionRefusal, ::testing::Values(LoginAnswer::Refuse, LoginAnswer::Cancel),
-                         [](const ::testing::TestParamInfo<LoginAnswer>& p) {
-                           return std::string(p.param == LoginAnswer::Refuse ? "Refused" : "Cancelled");
-                         });
+INSTANTIATE_TEST_SUITE_P(Social, SocialSessionRefusal,
+                         ::testing::Values(Refusal{"Refused", LoginAnswer::Refuse},
+                                           Refusal{"Cancelled", LoginAnswer::Cancel}),
+                         [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 
 TEST_F(SocialSession, AnswerWaitsForThePlayer) {
   StandIn::setLoginAnswer(LoginAnswer::Wait);

@@ -1,5 +1,6 @@
 #include "social/data/Data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -14,6 +15,22 @@ namespace data {
 using utils::ValueGetter;
 using utils::ValueSetter;
 
+namespace {
+
+// A refused key path is outside data: log a bounded, printable form of it only.
+std::string printable(const std::string& text) {
+  constexpr size_t kShown = 80;
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
+  }
+  if (text.size() > kShown) out += "...";
+  return out;
+}
+
+}  // namespace
+
 Data::Data() : _root(engine::ValueMap()) {}
 
 Data::Data(const std::string& path) : _path(path), _root(engine::ValueMap()) { load(); }
@@ -27,6 +44,8 @@ Data::~Data() = default;
 void Data::load() {
   if (_path.empty()) return;
   engine::FileUtils* files = engine::FileUtils::getInstance();
+  // What a save killed before its rename left beside the file; the file is whole either way.
+  files->removeStaleTemporaries(_path);
   if (!files->isFileExist(_path)) return;
   if (readFile()) return;
   const std::string aside = keepAside();
@@ -88,7 +107,25 @@ std::string Data::keepAside() {
 
 const engine::Value& Data::get(const std::string& keyPath) { return ValueGetter::get(_root, keyPath); }
 
-void Data::set(const std::string& keyPath, const engine::Value& value) { ValueSetter::set(_root, keyPath, value); }
+bool Data::accepts(const std::string& keyPath, const engine::Value& value) const {
+  std::string fault;
+  // The value stands one level below the root for every piece of the path.
+  const int depth = 1 + 1 + static_cast<int>(std::count(keyPath.begin(), keyPath.end(), '/'));
+  if (!engine::PropertyList::canHoldText(keyPath)) {
+    fault = "a zero byte in the key path";
+  } else if (depth > engine::PropertyList::kMaxDepth) {
+    fault = "a key path that deep";
+  } else if (engine::PropertyList::canHold(value, &fault, depth)) {
+    return true;
+  }
+  engine::log("Data: refused the value for \"%s\" (%s): a property list cannot hold %s", printable(keyPath).c_str(),
+              _path.empty() ? "in memory" : _path.c_str(), fault.c_str());
+  return false;
+}
+
+void Data::set(const std::string& keyPath, const engine::Value& value) {
+  if (accepts(keyPath, value)) ValueSetter::set(_root, keyPath, value);
+}
 
 void Data::clear(const std::string& keyPath) { ValueSetter::clear(_root, keyPath); }
 
@@ -102,7 +139,15 @@ bool Data::save(const std::string& path) {
   }
   // Written straight from the root, with no copy of the map first. The engine's write is
   // atomic already (a temporary beside the file, flushed, then renamed over it).
-  return engine::FileUtils::getInstance()->writeStringToFile(engine::PropertyList::write(_root), path);
+  bool written = false;
+  std::string fault;
+  const std::string text = engine::PropertyList::write(_root, &written, &fault);
+  if (!written) {
+    // Only a root given whole to the constructor can get here; set() refuses such values.
+    engine::log("Data: not saving %s: a property list cannot hold %s", path.c_str(), fault.c_str());
+    return false;
+  }
+  return engine::FileUtils::getInstance()->writeStringToFile(text, path);
 }
 
 int Data::getInt(const std::string& keyPath) const { return ValueGetter::getInt(_root, keyPath); }
@@ -115,19 +160,34 @@ double Data::getDouble(const std::string& keyPath) const { return ValueGetter::g
 
 std::string Data::getString(const std::string& keyPath) const { return ValueGetter::getString(_root, keyPath); }
 
-void Data::set(const std::string& keyPath, int value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, int value) {
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, long value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, long value) {
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, float value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, float value) {
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, double value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, double value) {
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, bool value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, bool value) {
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, const std::string& value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, const std::string& value) {
+  if (accepts(keyPath, engine::Value(value))) ValueSetter::set(_root, keyPath, value);
+}
 
-void Data::set(const std::string& keyPath, const char* value) { ValueSetter::set(_root, keyPath, value); }
+void Data::set(const std::string& keyPath, const char* value) {
+  // A C string ends at its first zero byte: only the key path can be refused.
+  if (accepts(keyPath, engine::Value())) ValueSetter::set(_root, keyPath, value);
+}
 
 void Data::print() const {
   std::printf("Data at %s:\n", _path.c_str());

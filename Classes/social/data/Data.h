@@ -7,7 +7,12 @@
 // (to "<path>.unreadable", or "<path>.unreadable.N" when that name is taken) and logged
 // before the store starts empty, so a later save never destroys it. save() writes a
 // temporary file in the same folder, flushes it and renames it over the file, so an
-// interrupted save leaves the previous snapshot in place.
+// interrupted save leaves the previous snapshot in place; the temporary that a killed save
+// left is removed when a store starts on the file again.
+//
+// Values: the store holds only what its file can carry and read back. A value holding a key or
+// text with a zero byte, or nested deeper than the file form allows, is refused by set() with a
+// log line, the store unchanged, rather than cut or merged with another key on the next save.
 //
 // Owned by the caller (created with new, reference count 1); main thread only.
 
@@ -73,6 +78,8 @@ class Data : public engine::Ref {
 
  private:
   void load();
+  // Whether the file form can carry value at keyPath (see above); logs a refusal.
+  bool accepts(const std::string& keyPath, const engine::Value& value) const;
   // Reads the file into the root; false (logged) when it is unreadable or no dictionary.
   bool readFile();
   // Moves the file to the first free aside name (or copies it there when the folder refuses the

@@ -44,9 +44,12 @@ std::string profilePath(const std::string& uid) { return std::string(kProfilesKe
 
 std::string scorePath(const std::string& uid) { return profilePath(uid) + "/" + kScoreKey; }
 
-// An id holding "/" would address keys inside another profile; such an answer is broken or
-// hostile and is not stored.
-bool storableId(const std::string& uid) { return uid.find('/') == std::string::npos; }
+// An id holding "/" would address keys inside another profile, and one holding a zero byte
+// could not be saved apart from the id before it ("1002" and "1002\0x" would be one profile
+// after a reload); such an answer is broken or hostile and is not stored.
+bool storableId(const std::string& uid) {
+  return uid.find('/') == std::string::npos && uid.find('\0') == std::string::npos;
+}
 
 bool isMap(const engine::Value& value) { return value.getType() == engine::Value::Type::MAP; }
 
@@ -394,7 +397,7 @@ void Facebook::saveUserDetail(GraphUser* user) {
   if (user == nullptr) return;
   const std::string id = user->getId();
   if (!storableId(id)) {
-    engine::log("Facebook::saveUserDetail - refused a user id holding \"/\"");
+    engine::log("Facebook::saveUserDetail - refused a user id holding \"/\" or a zero byte");
     return;
   }
   engine::Value copy = mapOf(user);
@@ -423,7 +426,7 @@ void Facebook::saveFriend(GraphUser* user) {
   if (user == nullptr) return;
   const std::string id = user->getId();
   if (!storableId(id)) {
-    engine::log("Facebook::saveFriend - refused a user id holding \"/\"");
+    engine::log("Facebook::saveFriend - refused a user id holding \"/\" or a zero byte");
     return;
   }
   engine::Value copy = mapOf(user);
@@ -446,7 +449,7 @@ void Facebook::didFetchScores(const engine::Vector<GraphScore*>& scores) {
     }
     const std::string id = user->getId();
     if (!storableId(id)) {
-      engine::log("Facebook::didFetchScores - refused a user id holding \"/\"");
+      engine::log("Facebook::didFetchScores - refused a user id holding \"/\" or a zero byte");
       continue;
     }
     const long score = entry->getScore();

@@ -8,8 +8,11 @@
 //    (with no search path set, relative to the current folder);
 //  - writes, folder creation, removal and renaming of a relative name act inside the
 //    writable folder.
-// Every write replaces the target atomically (a temporary file in the same folder, then a
-// rename), so a stored file is never left half written.
+// Every write replaces the target atomically (a temporary file "<file>.tmp-<pid>-<n>" in the
+// same folder, then a rename), so a stored file is never left half written. The temporaries
+// that a killed process left beside a file are removed by the first write of that file in a
+// later process, or by removeStaleTemporaries(); never one that a running process may still
+// be writing.
 // Main thread, except that reads and writes of distinct files may run on other threads.
 //
 // The full path found for a relative name is remembered, so a name read again costs no
@@ -73,6 +76,10 @@ class FileUtils {
   bool writeStringToFile(const std::string& data, const std::string& fullPath);
   bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath);
   bool writeDataToFile(const void* data, size_t size, const std::string& fullPath);
+  // Removes the temporaries beside the file (write rule) whose writer has gone: no process
+  // runs with its pid, or the pid is this process's and the temporary none it is writing.
+  // The number removed (logged when not 0). A store calls it when it starts on its file.
+  int removeStaleTemporaries(const std::string& filepath);
 
   // Property lists. A missing, unreadable or corrupt file, or one whose root is of the other
   // kind, gives an empty result, a log line naming the file and the fault, and *ok = false.

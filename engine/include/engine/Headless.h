@@ -93,9 +93,11 @@ class Headless {
 
   static void setFrameObserver(const FrameObserver& observer);
 
-  // Message boxes shown since start ("title: message").
+  // Message boxes shown since start or the last clearMessageBoxes() ("title: message").
   static const std::vector<std::string>& messageBoxes();
   static void recordMessageBox(const std::string& line);
+  // A reader that has taken what it needs empties the record, which would grow all session long.
+  static void clearMessageBoxes();
 };
 
 }  // namespace engine
