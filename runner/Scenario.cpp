@@ -161,7 +161,9 @@ std::string whatIsAt(const engine::Vec2& point) {
 
 Scenario::Scenario(Trace& trace) : _trace(trace) {
   using engine::Headless;
-  addCommand("tap", {"tap X Y [twice]", "a tap at a design point (origin bottom left); twice: again in the same frame",
+  addCommand("tap", {"tap X Y [twice]",
+                     "a tap at a design point (origin bottom left), told with what it hits; twice: again in the "
+                     "same frame",
                      [](const ScenarioStep& s) -> std::string {
                        engine::Vec2 point;
                        readPoint(s, &point);
