@@ -1,5 +1,8 @@
 #include "BoardPicture.h"
 
+#include <algorithm>
+#include <array>
+
 #include "board/BoardLayout.h"
 
 namespace runner {
@@ -77,6 +80,26 @@ std::vector<std::string> boardGrid(const board::BoardState& b, const board::Rgb*
     rows.push_back(line);
   }
   return rows;
+}
+
+std::string lineCells(const board::BoardState& before, int cell, const board::Rgb& colour) {
+  board::BoardState probe = before;
+  if (!probe.place(cell, colour)) return "";
+  const board::Line line = board::findLine(probe, cell);
+  if (!line.found()) return "";
+  std::array<int, board::kLineLength> cells = line.cells;
+  std::sort(cells.begin(), cells.end());
+  std::string out;
+  for (int n : cells) out += " " + std::to_string(n);
+  return out;
+}
+
+std::string lineTally(const int* seatLines, int seat, int seats, int linesToWin) {
+  const std::string of = std::to_string(linesToWin) + ")";
+  if (seats != 4) return "(lines: " + std::to_string(seatLines[seat]) + " of " + of;
+  const int first = seat % 2 == 1 ? 1 : 2;
+  return "(lines of team " + std::to_string(first) + "+" + std::to_string(first + 2) + ": " +
+         std::to_string(seatLines[first] + seatLines[first + 2]) + " of " + of;
 }
 
 std::string teamsText(const std::string* seatNames, int seats) {

@@ -10,6 +10,7 @@
 
 #include "board/BoardRules.h"
 #include "board/CardDraws.h"
+#include "board/Sequences.h"
 
 namespace runner {
 
@@ -20,6 +21,12 @@ std::string handText(const board::Hand& hand);
 // The grid: a header of column numbers, then ten rows led by the number of their first cell.
 // `seatColours[s]` is seat s's colour for s = 1..seats.
 std::vector<std::string> boardGrid(const board::BoardState& board, const board::Rgb* seatColours, int seats);
+// The cells of the line that a chip of `colour` on `cell` completes on `before` (the board as it
+// was before the chip), in ascending order: " 6 7 8 9 10"; "" when it completes none.
+std::string lineCells(const board::BoardState& before, int cell, const board::Rgb& colour);
+// Whose lines count toward the win, after seat `seat` completed one: "(lines: 1 of 2)" for a
+// seat of its own, "(lines of team 1+3: 2 of 2)" at four, where partners' lines add up.
+std::string lineTally(const int* seatLines, int seat, int seats, int linesToWin);
 // Four players play as two teams, seats 1 and 3 against 2 and 4: "teams: 1+3 (You, Computer 2)
 // against 2+4 (Computer 1, Computer 3)"; "" for fewer seats.
 std::string teamsText(const std::string* seatNames, int seats);

@@ -42,21 +42,19 @@ const char* resultText(int result) {
   }
 }
 
-// What the board looked like after the last step, to print what changed.
+// What the board looked like after the last frame, to print what changed.
 struct Snapshot {
-  bool occupied[board::kCellSlots] = {};
-  bool inLine[board::kCellSlots] = {};
+  board::BoardState board;
   int lines[board::kSeatSlots] = {};
   int hand[board::kHandSlots] = {};
+  int mover = 0;  // the seat whose turn it was
 
   void take(const PlayWithTwoPlayer& g) {
-    for (int n = 1; n <= board::kBoardCells; ++n) {
-      occupied[n] = g.Board.IsOccupied[n];
-      inLine[n] = g.Board.InLine[n];
-    }
+    board = g.Board;
     for (int s = 1; s < board::kSeatSlots; ++s) lines[s] = g.PlayerLines[s];
     const board::Hand h = g.currentHand();
     for (int i = 1; i < board::kHandSlots; ++i) hand[i] = h.Card[i];
+    mover = g.CurrentPlayer;
   }
 };
 
@@ -67,69 +65,121 @@ std::string seatName(const PlayWithTwoPlayer& g, int seat) {
   return name.empty() ? "You (a guest)" : "You (" + name + ", a guest)";
 }
 
+// The seat as the result's counts name it: "you", "Computer 1".
+std::string countName(const PlayWithTwoPlayer& g, int seat) { return seat == g.MyPlayer ? "you" : g.PlayerName[seat]; }
+
 std::string cellText(const PlayWithTwoPlayer& g, int n) {
   return std::to_string(n) + " (" + shortCard(g.Board.Tag[n]) + ")";
 }
 
+board::Rgb colourOf(const PlayWithTwoPlayer& g, int seat) {
+  return board::Rgb{g.PlayerColor[seat].r, g.PlayerColor[seat].g, g.PlayerColor[seat].b};
+}
+
 // The board, whose turn it is and the human's hand, under a heading that says when.
-void showBoard(Trace& trace, const PlayWithTwoPlayer& g, const std::string& when) {
+std::vector<std::string> boardLines(const PlayWithTwoPlayer& g, const std::string& when) {
   board::Rgb colours[board::kSeatSlots];
-  for (int s = 1; s <= g.NoOfPlayers && s < board::kSeatSlots; ++s) {
-    colours[s] = board::Rgb{g.PlayerColor[s].r, g.PlayerColor[s].g, g.PlayerColor[s].b};
-  }
+  for (int s = 1; s <= g.NoOfPlayers && s < board::kSeatSlots; ++s) colours[s] = colourOf(g, s);
   std::string heading = "board " + when + ": ";
   heading += g.isGameEnded() ? std::string("the game is over") : seatName(g, g.CurrentPlayer) + " to move";
   heading += "; your hand " + handText(g.currentHand());
   std::vector<std::string> lines = {heading};
   for (std::string& row : boardGrid(g.Board, colours, g.NoOfPlayers)) lines.push_back(std::move(row));
-  trace.note(lines);
+  return lines;
 }
 
-// Prints the moves and lines between `before` and the board now; `mover` had the turn.
-// `played` is the human's card for a human move (a wild card differs from the cell's card).
-// True when something changed on the board.
-bool report(Trace& trace, const PlayWithTwoPlayer& g, const Snapshot& before, int mover, int played,
-            BoardSessionReport& r) {
-  bool changed = false;
-  for (int n = 1; n <= board::kBoardCells; ++n) {
-    if (g.Board.IsOccupied[n] && !before.occupied[n]) {
-      std::string line = seatName(g, mover) + " places a chip on " + cellText(g, n);
-      if (played != 0 && played != g.Board.Tag[n]) line += " with the wild card " + shortCard(played);
-      trace.note(line);
-      (mover == g.MyPlayer ? r.humanMoves : r.computerMoves) += 1;
-      changed = true;
-    } else if (!g.Board.IsOccupied[n] && before.occupied[n]) {
-      trace.note(seatName(g, mover) + " removes the chip on " + cellText(g, n) +
-                 (played ? " with the wild card " + shortCard(played) : std::string()));
-      (mover == g.MyPlayer ? r.humanMoves : r.computerMoves) += 1;
-      changed = true;
-    }
-  }
-  for (int s = 1; s <= g.NoOfPlayers; ++s) {
-    if (g.PlayerLines[s] == before.lines[s]) continue;
-    std::string line = "line completed by " + seatName(g, s) + ":";
+// A game being played: what changed since the last frame, told once, whether the trace asks for
+// it after a frame (before the turn label that follows from a move) or the player's loop does.
+struct Game {
+  PlayWithTwoPlayer* g = nullptr;
+  Snapshot before;
+  int played = 0;  // the human's card for the move being made (a wild card differs from the cell's)
+  BoardSessionReport r;
+
+  // The moves and lines since the last call, then the board when a move changed it.
+  std::vector<std::string> changes() {
+    std::vector<std::string> out;
+    const int mover = before.mover;
+    bool moved = false;
     for (int n = 1; n <= board::kBoardCells; ++n) {
-      if (g.Board.InLine[n] && !before.inLine[n]) line += " " + std::to_string(n);
+      if (g->Board.IsOccupied[n] && !before.board.IsOccupied[n]) {
+        std::string line = seatName(*g, mover) + " places a chip on " + cellText(*g, n);
+        if (mover == g->MyPlayer && played != 0 && played != g->Board.Tag[n]) {
+          line += " with the wild card " + shortCard(played);
+        }
+        out.push_back(line);
+        if (g->PlayerLines[mover] != before.lines[mover]) {
+          out.push_back("line completed by " + seatName(*g, mover) + ":" + lineCells(before.board, n, colourOf(*g, mover)) +
+                        " " + lineTally(g->PlayerLines, mover, g->NoOfPlayers, g->LinesToWin));
+          r.lines += 1;
+        }
+        moved = true;
+      } else if (!g->Board.IsOccupied[n] && before.board.IsOccupied[n]) {
+        out.push_back(seatName(*g, mover) + " removes the chip on " + cellText(*g, n) +
+                      (mover == g->MyPlayer && played ? " with the wild card " + shortCard(played) : std::string()));
+        moved = true;
+      }
     }
-    trace.note(line + " (lines: " + std::to_string(g.PlayerLines[s]) + " of " + std::to_string(g.LinesToWin) + ")");
-    r.lines += 1;
+    if (moved) {
+      r.seatMoves[mover] += 1;
+      (mover == g->MyPlayer ? r.humanMoves : r.computerMoves) += 1;
+      if (mover == g->MyPlayer) played = 0;
+      if (!g->isGameEnded()) {
+        for (std::string& line : boardLines(*g, "after the move")) out.push_back(std::move(line));
+      }
+    }
+    before.take(*g);
+    return out;
   }
-  return changed;
-}
+
+  // "(moves: you 15, Computer 1 14; lines: you 2, Computer 1 1; 14.8 s)"; at four the lines by
+  // team, each with its seats.
+  std::string counts() const {
+    std::string moves, lines;
+    for (int s = 1; s <= g->NoOfPlayers; ++s) {
+      moves += (s > 1 ? ", " : "") + countName(*g, s) + " " + std::to_string(r.seatMoves[s]);
+    }
+    auto seatLines = [this](int s) { return countName(*g, s) + " " + std::to_string(g->PlayerLines[s]); };
+    if (g->NoOfPlayers == 4) {
+      for (int first = 1; first <= 2; ++first) {
+        lines += (first > 1 ? ", " : "") + std::string("team ") + std::to_string(first) + "+" + std::to_string(first + 2) +
+                 " " + std::to_string(g->PlayerLines[first] + g->PlayerLines[first + 2]) + " (" + seatLines(first) +
+                 ", " + seatLines(first + 2) + ")";
+      }
+    } else {
+      for (int s = 1; s <= g->NoOfPlayers; ++s) lines += (s > 1 ? ", " : "") + seatLines(s);
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
+    return "(moves: " + moves + "; lines: " + lines + "; " + seconds + ")";
+  }
+};
+
+// The trace asks the game for its moves after every frame while it is played, and no longer.
+class MovesSource {
+ public:
+  MovesSource(Trace& trace, Game& game) : _trace(trace), _which(trace.addMoves([&game] { return game.changes(); })) {}
+  ~MovesSource() { _trace.removeMoves(_which); }
+  MovesSource(const MovesSource&) = delete;
+  MovesSource& operator=(const MovesSource&) = delete;
+
+ private:
+  Trace& _trace;
+  std::size_t _which;
+};
 
 }  // namespace
 
-bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) {
-  BoardSessionReport r;
+std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) {
+  Game game;
+  if (result) *result = game.r;
   const double start = engine::Director::getInstance()->getTotalTime();
   const long waitFrames = static_cast<long>(5.0 / Headless::frameInterval()) + 1;
   for (long i = 0; i < waitFrames && !runningGame(); ++i) Headless::stepFrame();
   PlayWithTwoPlayer* g = runningGame();
-  if (!g || !g->isBoardReady()) {
-    trace.note("the game scene is not running");
-    if (result) *result = r;
-    return false;
-  }
+  if (!g) return "no game is running";
+  if (!g->isBoardReady()) return "the game's board could not be built";
+  game.g = g;
   std::string seats;
   for (int s = 1; s <= g->NoOfPlayers; ++s) seats += (s > 1 ? ", " : "") + std::to_string(s) + " " + seatName(*g, s);
   trace.note("game: " + std::to_string(g->NoOfPlayers) + " players, design " + (BoardType == 2 ? "Spiral" : "X") +
@@ -143,18 +193,17 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
   trace.note(std::string("board: each cell's card, then ") +
              (teams.empty() ? "the seat of its chip" : "the team of its chip (1 for 1+3, 2 for 2+4)") +
              " (. while free), * when in a completed line; ** the corners");
-  showBoard(trace, *g, "at the start");
-  Snapshot before;
-  before.take(*g);
+  trace.note(boardLines(*g, "at the start"));
+  game.before.take(*g);
+  MovesSource moves(trace, game);
   // Virtual seconds from the command on, whatever the frame rate and however many frames a
   // move's taps take.
   auto now = [] { return engine::Director::getInstance()->getTotalTime(); };
   const double end = start + maxSeconds - Headless::frameInterval() / 2;
   bool popup = false;
   // An ended application (or a stopped run) steps no more frames: its time stands still.
-  while (now() < end && !popup && !Headless::hasEnded()) {
+  while (now() < end && !popup && !trace.failed() && !Headless::hasEnded()) {
     const int mover = g->CurrentPlayer;
-    int played = 0;
     if (!g->isGameEnded() && mover == g->MyPlayer && g->isTouchEnabled()) {
       const engine::Color3B c = g->PlayerColor[g->MyPlayer];
       const HumanMove move = chooseHumanMove(g->Board, g->currentHand(), board::Rgb{c.r, c.g, c.b});
@@ -162,11 +211,13 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
         trace.note("no move for the human");
         break;
       }
-      played = before.hand[move.slot];
+      game.played = game.before.hand[move.slot];
       Headless::tap(g->HandCard[move.slot]->getPosition());
       if (move.kind == HumanMove::Kind::Discard) {
-        trace.note(seatName(*g, mover) + " discards the dead card " + shortCard(before.hand[move.slot]));
-        r.humanMoves += 1;
+        trace.note(seatName(*g, mover) + " discards the dead card " + shortCard(game.played));
+        game.r.humanMoves += 1;
+        game.r.seatMoves[mover] += 1;
+        game.played = 0;
         for (int k = 0; k < 60 && g->Dustbin->getNumberOfRunningActions() != 0; ++k) Headless::stepFrame();
         const engine::Rect box = g->Dustbin->getBoundingBox();
         Headless::tap(engine::Vec2(box.getMidX(), box.getMidY()));
@@ -177,25 +228,19 @@ bool playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* result) 
       Headless::stepFrame();
     }
     if (runningGame() != g) break;  // left the scene
-    if (report(trace, *g, before, mover, played, r) && !g->isGameEnded()) showBoard(trace, *g, "after the move");
-    before.take(*g);
+    // Told already when the trace follows every frame; told here when nothing does.
+    trace.note(game.changes());
     // The popup waits at scale 0 until the result shows.
     popup = g->PopupLayer && g->PopupLayer->getScale() == 1.0f;
   }
-  r.result = g->GameResult;
-  r.seconds = engine::Director::getInstance()->getTotalTime() - start;
-  if (popup) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
-    trace.note(std::string("result: ") + resultText(g->GameResult) + " (" + std::to_string(r.humanMoves) +
-               " moves of yours, " + std::to_string(r.computerMoves) + " of the computer, " + std::to_string(r.lines) +
-               " line(s), " + seconds + ")");
-    showBoard(trace, *g, "at the end");
-  } else if (!Headless::hasEnded()) {
-    trace.note("the game did not end within " + std::to_string(static_cast<long>(maxSeconds)) + " s");
-  }
-  if (result) *result = r;
-  return popup;
+  game.r.result = g->GameResult;
+  game.r.seconds = engine::Director::getInstance()->getTotalTime() - start;
+  if (result) *result = game.r;
+  if (!popup && Headless::hasEnded()) return "the application ended before the game did";
+  if (!popup) return "the game did not end within " + std::to_string(static_cast<long>(maxSeconds)) + " s";
+  trace.note(std::string("result: ") + resultText(g->GameResult) + " " + game.counts());
+  trace.note(boardLines(*g, "at the end"));
+  return "";
 }
 
 }  // namespace runner

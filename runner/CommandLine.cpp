@@ -136,8 +136,9 @@ void printHelp(std::ostream& out, const std::string& commands) {
       << kOptions << "\nScenario commands (one a line):\n"
       << commands
       << "\nExit status: 0 the scenario played to its end; 1 a step failed (the trace's last line says\n"
-         "which) or the session could not start; 2 a bad option, scenario file or trace file, refused\n"
-         "before anything starts; stopped by a signal, the shell's usual 128 + its number.\n";
+         "which), the session could not start or the trace could not be written (standard error says\n"
+         "why); 2 a bad option, scenario file or trace file that cannot be opened, refused before\n"
+         "anything starts; stopped by a signal, the shell's usual 128 + its number.\n";
 }
 
 }  // namespace runner

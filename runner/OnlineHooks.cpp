@@ -16,7 +16,7 @@ namespace runner {
 namespace {
 
 // After every frame: the service once an online scene shows, the wait for the next frame, then
-// what the players heard and what changed at the table.
+// what became of the services and what the players heard.
 std::vector<std::string> onlineEvents() {
   detail::OnlineState& st = detail::state();
   if (!st.serviceTried && detail::onlineSceneShowing()) {
@@ -27,13 +27,14 @@ std::vector<std::string> onlineEvents() {
   std::vector<std::string> lines = detail::watchService();
   for (std::string& line : st.news) lines.push_back(std::move(line));
   st.news.clear();
-  for (std::string& line : detail::gameLines()) lines.push_back(std::move(line));
   return lines;
 }
 
 }  // namespace
 
 void installOnlineHooks(Trace& trace, Scenario& scenario) {
+  // What changed at the table comes first in a frame, before the turn label it changes.
+  trace.addMoves(detail::gameLines);
   trace.addEvents(onlineEvents);
   detail::addOnlineCommands(trace, scenario);
 }

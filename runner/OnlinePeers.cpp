@@ -11,6 +11,7 @@
 #include "Trace.h"
 #include "board/BoardRules.h"
 #include "engine/engine.h"
+#include "multiplayer/Records.h"
 #include "online/OnlineText.h"
 #include "online/PlayWithMultiPlayer.h"
 #include "shell/GameGlobals.h"
@@ -59,6 +60,32 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
   }
 }
 
+// What a connection's answer means for the player, after the player's name.
+std::string connectText(int code) {
+  switch (code) {
+    case Cloud::ResultCode::success:
+      return " signs in to the multiplayer service";
+    case Cloud::ResultCode::success_recovered:
+      return " recovers the session";
+    case Cloud::ResultCode::connection_error_recoverable:
+      return " loses the connection; the session can be recovered";
+    case Cloud::ResultCode::auth_error:
+      return " cannot sign in: the service refuses it";
+    case Cloud::ResultCode::connection_error:
+      return " cannot reach the multiplayer service";
+    default:
+      return " cannot connect (the service answers " + std::to_string(code) + ")";
+  }
+}
+
+// Why the service turned a table request down.
+std::string refusal(const std::string& code) {
+  const int value = std::atoi(code.c_str());
+  if (value == Cloud::ResultCode::bad_request) return "the service refuses the request";
+  if (value == Cloud::ResultCode::connection_error) return "no connection to the service";
+  return "the service answers " + code;
+}
+
 // What the player's listeners heard, as the trace tells it; "" for what a player would not notice.
 std::string tellHeard(const Peer& peer, const std::string& line) {
   auto starts = [&line](const char* prefix) { return line.rfind(prefix, 0) == 0; };
@@ -77,10 +104,15 @@ std::string tellHeard(const Peer& peer, const std::string& line) {
     return seat == 0 ? who : nameOfSeat(seat);
   };
   const std::string& name = peer.name;
-  if (starts("connect ")) return name + " connects: result " + line.substr(8, line.find(' ', 8) - 8);
+  if (starts("connect ")) return name + connectText(std::atoi(line.c_str() + 8));
   if (starts("disconnect ")) return name + " signs out";
-  if (starts("createRoom ")) return name + " opens table " + field(0) + ": result " + result();
-  if (starts("joinRoom ")) return name + " joins table " + field(0) + ": result " + result();
+  if (starts("createRoom ")) {
+    return result() == "0" ? name + " opens table " + field(0) : name + " cannot open a table: " + refusal(result());
+  }
+  if (starts("joinRoom ")) {
+    return result() == "0" ? name + " joins table " + field(0)
+                           : name + " cannot join table " + field(0) + ": " + refusal(result());
+  }
   if (starts("userJoinedRoom ")) return name + " sees " + user() + " join the table";
   if (starts("userLeftRoom ")) return name + " sees " + user() + " leave the table";
   if (starts("paused ")) {
@@ -247,12 +279,8 @@ std::string peerMove(Peer& peer, const std::string& cellArg, Trace& trace) {
   std::string told = peer.name;
   if (move.type == online::kMovePlace) told += " places a chip on " + cellText(before, move.cell);
   else if (move.type == online::kMoveDiscard) told += " throws away " + cardText(move.card);
+  // A line it completes is told once, by the game's table, when the move arrives there.
   trace.note(withRaw(told, text));
-  if (!peer.table.lastLine().empty()) {
-    std::string line = "line completed by " + peer.name + " on " + peer.name + "'s table:";
-    for (int n : peer.table.lastLine()) line += " " + std::to_string(n);
-    trace.note(line);
-  }
   tell(peer, "chat " + mptest::word(text));
   tell(peer, "chat " + mptest::word(online::encodeCardInfo(peer.seat, peer.table.hand())));
   for (int answer = 0; answer < 2; ++answer) {  // the move and the hand

@@ -22,16 +22,12 @@ struct BoardSnapshot {
   PlayWithMultiPlayer* game = nullptr;
   bool ready = false;
   bool popup = false;
-  bool occupied[board::kCellSlots] = {};
-  bool inLine[board::kCellSlots] = {};
+  board::BoardState board;
   int lines[board::kSeatSlots] = {};
   int currentSeat = 0;
 
   void take(const PlayWithMultiPlayer& g) {
-    for (int n = 1; n <= board::kBoardCells; ++n) {
-      occupied[n] = g.boardState().IsOccupied[n];
-      inLine[n] = g.boardState().InLine[n];
-    }
+    board = g.boardState();
     for (int s = 1; s < board::kSeatSlots; ++s) lines[s] = g.seatLines[s];
     currentSeat = g.currentSeat;
   }
@@ -151,21 +147,27 @@ std::vector<std::string> gameLines() {
   for (int n = 1; n <= board::kBoardCells; ++n) {
     // The mover is the seat whose turn it was (partners share a colour).
     if (snap.currentSeat != g->mySeat) break;
-    if (b.IsOccupied[n] && !snap.occupied[n] && !b.IsStar[n]) {
+    if (b.IsOccupied[n] && !snap.board.IsOccupied[n] && !b.IsStar[n]) {
       std::string line = seatName(*g, g->mySeat) + " places a chip on " + cellText(b, n);
       if (st.playedCard != 0 && st.playedCard != b.Tag[n]) line += " with the wild card " + cardText(st.playedCard);
       lines.push_back(line);
-    } else if (!b.IsOccupied[n] && snap.occupied[n]) {
+    } else if (!b.IsOccupied[n] && snap.board.IsOccupied[n]) {
       lines.push_back(seatName(*g, g->mySeat) + " takes the chip off " + cellText(b, n));
     }
   }
   for (int s = 1; s <= g->seatCount && s <= board::kMaxPlayers; ++s) {
     if (g->seatLines[s] == snap.lines[s]) continue;
-    std::string line = "line completed by " + seatName(*g, s) + ":";
-    for (int n = 1; n <= board::kBoardCells; ++n) {
-      if (b.InLine[n] && !snap.inLine[n]) line += " " + std::to_string(n);
+    // The line's five cells, found again from the board before the chip that made it.
+    std::string cells;
+    const board::Rgb colour{g->seatColours[s].r, g->seatColours[s].g, g->seatColours[s].b};
+    for (int n = 1; n <= board::kBoardCells && cells.empty(); ++n) {
+      if (b.IsOccupied[n] && !snap.board.IsOccupied[n]) cells = lineCells(snap.board, n, colour);
     }
-    lines.push_back(line + " (lines: " + std::to_string(g->seatLines[s]) + " of " + std::to_string(g->linesToWin) + ")");
+    for (int n = 1; n <= board::kBoardCells && cells.empty(); ++n) {
+      if (b.InLine[n] && !snap.board.InLine[n]) cells += " " + std::to_string(n);
+    }
+    lines.push_back("line completed by " + seatName(*g, s) + ":" + cells + " " +
+                    lineTally(g->seatLines, s, g->seatCount, g->linesToWin));
   }
   if (!snap.popup && popupShown(*g)) {
     snap.popup = true;

@@ -13,38 +13,47 @@ namespace runner {
 
 namespace {
 
-void writeAll(int fd, const char* data, std::size_t size) {
+// 0 when every byte is written, else the errno of the write that failed.
+int writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
 
-// Collects characters until a newline and writes the whole line at once.
+// Collects characters until a newline and writes the whole line at once. The first write that
+// fails is kept, and the stream goes bad: nothing more is written.
 class Output::LineBuffer : public std::streambuf {
  public:
   explicit LineBuffer(int fd) : _fd(fd) {}
   ~LineBuffer() override { flushPending(); }
 
-  void flushPending() {
-    if (!_pending.empty()) writeAll(_fd, _pending.data(), _pending.size());
+  bool flushPending() {
+    if (!_pending.empty() && _error == 0) _error = writeAll(_fd, _pending.data(), _pending.size());
     _pending.clear();
+    return _error == 0;
   }
+  int error() const { return _error; }
 
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (_error != 0) return traits_type::eof();
     _pending += traits_type::to_char_type(c);
-    if (c == '\n') flushPending();
+    if (c == '\n' && !flushPending()) return traits_type::eof();
     return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    for (std::streamsize i = 0; i < n; ++i) overflow(traits_type::to_int_type(s[i]));
+    for (std::streamsize i = 0; i < n; ++i) {
+      if (traits_type::eq_int_type(overflow(traits_type::to_int_type(s[i])), traits_type::eof())) return i;
+    }
     return n;
   }
   int sync() override {
@@ -55,6 +64,7 @@ class Output::LineBuffer : public std::streambuf {
  private:
   int _fd;
   std::string _pending;
+  int _error = 0;
 };
 
 Output::Output() = default;
@@ -90,6 +100,11 @@ bool Output::open(const std::string& tracePath, std::string* error) {
 
 std::ostream& Output::trace() { return _stream ? *_stream : std::cout; }
 
+std::string Output::writeError() const {
+  if (_writeError == 0 && !(_buffer && _buffer->error() != 0)) return "";
+  return std::string("cannot write the trace: ") + std::strerror(_writeError != 0 ? _writeError : _buffer->error());
+}
+
 // The game's lines to standard error. A program started by the game may keep the pipe open after
 // we are done, so the end is told by close(), not by the pipe's end alone.
 void Output::forward() {
@@ -124,7 +139,10 @@ void Output::forward() {
 
 void Output::close() {
   if (_stream) _stream->flush();
-  if (_buffer) _buffer->flushPending();
+  if (_buffer) {
+    _buffer->flushPending();
+    if (_writeError == 0) _writeError = _buffer->error();
+  }
   if (_forwarder.joinable()) {
     std::fflush(stdout);
     std::cout.flush();

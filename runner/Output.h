@@ -28,6 +28,9 @@ class Output {
   std::ostream& trace();
   // Flushes both, ends the game's last line and gives standard output back.
   void close();
+  // "" while every trace line was written, else why one was not ("cannot write the trace: No
+  // space left on device"); still told after close().
+  std::string writeError() const;
 
  private:
   class LineBuffer;
@@ -36,6 +39,7 @@ class Output {
   std::unique_ptr<LineBuffer> _buffer;
   std::unique_ptr<std::ostream> _stream;
   int _traceFd = -1;
+  int _writeError = 0;  // kept from the buffer at close()
   int _savedStdout = -1;
   int _gameRead = -1;
   std::atomic<bool> _stop{false};

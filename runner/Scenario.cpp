@@ -79,11 +79,91 @@ bool readPoint(const ScenarioStep& s, engine::Vec2* point) {
 
 constexpr int kScrollFrames = 10;
 
+// The text a player reads on a button: its first visible label, "" when it shows none.
+std::string textOn(engine::Node* node) {
+  if (!node->isVisible()) return "";
+  if (auto* label = dynamic_cast<engine::Label*>(node)) return label->getString();
+  for (engine::Node* child : node->getSortedChildren()) {
+    const std::string text = textOn(child);
+    if (!text.empty()) return text;
+  }
+  return "";
+}
+
+// The picture a node shows: its own, or its first child's that has one.
+std::string pictureOf(engine::Node* node) {
+  if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+    if (!sprite->getFileName().empty()) return sprite->getFileName();
+  }
+  for (engine::Node* child : node->getChildren()) {
+    const std::string picture = pictureOf(child);
+    if (!picture.empty()) return picture;
+  }
+  return "";
+}
+
+// The topmost node under the point (the last drawn) that a player could name: a button, a
+// text field, a text or a picture smaller than the screen (the background is nothing to tap).
+void topmostAt(engine::Node* node, const engine::Vec2& point, const engine::Size& screen, engine::Node** top) {
+  if (!node->isVisible() || node->getScaleX() == 0.0f || node->getScaleY() == 0.0f) return;
+  const bool nameable = dynamic_cast<engine::MenuItem*>(node) || dynamic_cast<engine::TextField*>(node) ||
+                        dynamic_cast<engine::Label*>(node) || dynamic_cast<engine::Sprite*>(node);
+  if (nameable && node->hitTest(point)) {
+    const engine::Rect box = node->getBoundingBox();
+    const bool wholeScreen = dynamic_cast<engine::Sprite*>(node) && box.size.width >= screen.width &&
+                             box.size.height >= screen.height;
+    if (!wholeScreen) *top = node;
+  }
+  for (engine::Node* child : node->getSortedChildren()) topmostAt(child, point, screen, top);
+}
+
+// What a tap at a design point meets, as a player would say it.
+std::string whatIsAt(const engine::Vec2& point) {
+  engine::Director* d = engine::Director::peekInstance();
+  if (!d) return "nothing there";
+  const engine::Vec2 origin = d->getVisibleOrigin();
+  const engine::Size size = d->getVisibleSize();
+  if (point.x < origin.x || point.y < origin.y || point.x >= origin.x + size.width ||
+      point.y >= origin.y + size.height) {
+    return "off the screen, nothing there";
+  }
+  engine::Scene* scene = d->getRunningScene();
+  if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
+  engine::Node* top = nullptr;
+  if (scene) topmostAt(scene, point, size, &top);
+  if (d->getNotificationNode()) topmostAt(d->getNotificationNode(), point, size, &top);
+  if (!top) return "nothing there";
+  for (engine::Node* n = top; n; n = n->getParent()) {
+    if (dynamic_cast<engine::MenuItem*>(n)) {
+      const std::string text = textOn(n);
+      if (!text.empty()) return "the button " + Trace::quote(text);
+      const std::string picture = pictureOf(n);
+      return picture.empty() ? std::string("a button") : "the button showing " + picture;
+    }
+  }
+  if (auto* field = dynamic_cast<engine::TextField*>(top)) {
+    return "the text field " + Trace::quote(field->getString().empty() ? field->getPlaceHolder() : field->getString());
+  }
+  // A picture with a text on it is a button to the player, whichever of the two is on top.
+  engine::Node* picture = dynamic_cast<engine::Sprite*>(top) ? top : nullptr;
+  if (auto* label = dynamic_cast<engine::Label*>(top)) {
+    if (!dynamic_cast<engine::Sprite*>(label->getParent())) return "the text " + Trace::quote(label->getString());
+    picture = label->getParent();
+  }
+  if (!picture) return "nothing there";
+  const std::string text = textOn(picture);
+  if (!text.empty()) return "the button " + Trace::quote(text);
+  const std::string file = pictureOf(picture);
+  return file.empty() ? std::string("a picture") : "the picture " + file;
+}
+
 }  // namespace
 
 Scenario::Scenario(Trace& trace) : _trace(trace) {
   using engine::Headless;
-  addCommand("tap", {"tap X Y [twice]", "a tap at a design point (origin bottom left); twice: again in the same frame",
+  addCommand("tap", {"tap X Y [twice]",
+                     "a tap at a design point (origin bottom left), told with what it hits; twice: again in the "
+                     "same frame",
                      [](const ScenarioStep& s) -> std::string {
                        engine::Vec2 point;
                        readPoint(s, &point);
@@ -95,6 +175,11 @@ Scenario::Scenario(Trace& trace) : _trace(trace) {
                        if (!readPoint(s, &point)) return "tap needs X Y";
                        return checkTwice(s, 2, "tap needs X Y [twice]");
                      }});
+  describeWith("tap", [](const ScenarioStep& s) -> std::string {
+    engine::Vec2 point;
+    readPoint(s, &point);
+    return whatIsAt(point);
+  });
   addCommand("tap-node", {"tap-node NAME [twice]", "a tap at the centre of the node with that name",
                           [](const ScenarioStep& s) -> std::string {
                             engine::Node* node = Headless::findNodeByName(s.args[0]);
@@ -299,8 +384,15 @@ bool Scenario::play() {
       return false;
     }
     if (engine::Headless::hasEnded()) break;
-    _trace.note("> " + step.text);
+    // A trace that cannot be written shows nothing of the rest: the run ends here.
+    if (_trace.failed()) {
+      _error = where(step.line) + "the trace could not be written";
+      return false;
+    }
     const CommandInfo& command = _commands[step.command];
+    const auto describer = _describers.find(step.command);
+    const std::string target = describer == _describers.end() ? "" : describer->second(step);
+    _trace.note("> " + step.text + (target.empty() ? "" : ": " + target));
     std::string why = command.check ? command.check(step) : "";
     if (why.empty()) why = command.run(step);
     if (engine::Director* d = engine::Director::peekInstance()) _trace.onFrame(d->getTotalFrames(), d->getTotalTime());

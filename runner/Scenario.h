@@ -4,7 +4,8 @@
 // own (addCommand) with a synopsis and one line of help, and `tessaroo-runner --help` lists
 // them all:
 //
-//   tap X Y [twice]           a tap at a design point ("twice": a second tap in the same frame)
+//   tap X Y [twice]           a tap at a design point ("twice": a second tap in the same frame); its
+//                             line says what it meets ("> tap 693 200: the button \"Play\"")
 //   tap-node NAME [twice]     a tap at the centre of the node with that name
 //   tap-text "TEXT" [twice]   a tap on the label with that text (at its button when it sits on one)
 //   scroll X Y DY             a finger pressed at X Y moved by DY design points over 10 frames
@@ -56,6 +57,9 @@ class Scenario {
   bool play();
 
   void addCommand(const std::string& name, const CommandInfo& info);
+  // What a step of that command meets, told on its line before it runs ("> tap 693 200: the
+  // button \"Play\""); "" adds nothing.
+  void describeWith(const std::string& name, const Command& describe) { _describers[name] = describe; }
   // Every command with its synopsis and help, one line each, in the order they were added.
   std::string help() const;
   const std::string& error() const { return _error; }
@@ -72,6 +76,7 @@ class Scenario {
   std::string _source;
   std::vector<ScenarioStep> _steps;
   std::map<std::string, CommandInfo> _commands;
+  std::map<std::string, Command> _describers;
   std::vector<std::string> _order;
   std::string _error;
 };

@@ -84,6 +84,21 @@ std::string enter(const ScenarioStep& step) {
 }  // namespace
 
 void installApplicationHooks(Trace& trace, Scenario& scenario) {
+  // The scenes as a player would call them, by the layer (or scene) class that shows them.
+  static const char* const kSceneNames[][2] = {
+      {"MainScreen", "title"},
+      {"Login_new", "hub"},
+      {"RequestScene", "life requests"},
+      {"Home", "social sample"},
+      {"LevelScreen", "game modes"},
+      {"LevelOptionSelection", "game options"},
+      {"PlayWithTwoPlayer", "game against the computer"},
+      {"PlayWithComputer", "two-seat game against the computer"},
+      {"PlayOnline", "online menu"},
+      {"CreateRoomOption", "new online table"},
+      {"PlayWithMultiPlayer", "online game"},
+  };
+  for (const auto& [className, name] : kSceneNames) trace.nameScene(className, name);
   trace.setMessageSource(QueuedMessages());
   trace.addWatch("lives stored", [] { return std::to_string(Settings::getInstance()->totalFish()); });
   scenario.addCommand("enter", {"enter title|mode|options|guest-options",
@@ -97,11 +112,15 @@ void installApplicationHooks(Trace& trace, Scenario& scenario) {
                                 }});
 #ifdef TESSAROO_RUNNER_HAS_BOARD
   scenario.addCommand("play-game", {"play-game [SECONDS]",
-                                    "the game against the computer played to its result (within 900 s of virtual time)",
+                                    "the game against the computer to its result (900 s of virtual time at most); the next "
+                                    "game plays with the next seed",
                                     [&trace](const ScenarioStep& step) -> std::string {
                                       const double limit = step.args.empty() ? 900.0 : std::stod(step.args[0]);
-                                      if (!playBoardGame(trace, limit)) return "the game did not end";
-                                      return "";
+                                      const std::string why = playBoardGame(trace, limit);
+                                      // Each game plays with a seed of its own: the next one
+                                      // starts the random source again with the seed after.
+                                      if (why.empty()) engine::Random::seed(engine::Random::getSeed() + 1);
+                                      return why;
                                     },
                                     [](const ScenarioStep& step) -> std::string {
                                       if (step.args.empty()) return "";

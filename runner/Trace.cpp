@@ -36,6 +36,31 @@ std::string Trace::className(const engine::Node* node) {
   return name;
 }
 
+std::string Trace::sceneName(const engine::Node* scene) const {
+  if (!scene) return "none";
+  std::string name = demangle(typeid(*scene).name());
+  if (name == "Scene" && !scene->getChildren().empty()) name = demangle(typeid(*scene->getChildren().front()).name());
+  const auto given = _sceneNames.find(name);
+  return given == _sceneNames.end() ? className(scene) : given->second;
+}
+
+namespace {
+
+// How the next scene comes in, as a player sees it: "slides in from the bottom, 0.50 s".
+std::string transitionText(const engine::TransitionScene* t) {
+  const char* how = nullptr;
+  if (dynamic_cast<const engine::TransitionSlideInB*>(t)) how = "slides in from the bottom";
+  else if (dynamic_cast<const engine::TransitionSlideInT*>(t)) how = "slides in from the top";
+  else if (dynamic_cast<const engine::TransitionSlideInL*>(t)) how = "slides in from the left";
+  else if (dynamic_cast<const engine::TransitionSlideInR*>(t)) how = "slides in from the right";
+  else if (dynamic_cast<const engine::TransitionFade*>(t)) how = "fades in";
+  char text[96];
+  std::snprintf(text, sizeof text, "%s, %.2f s", how ? how : Trace::className(t).c_str(), t->getDuration());
+  return text;
+}
+
+}  // namespace
+
 std::string Trace::quote(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -66,6 +91,7 @@ std::string Trace::stamp() {
 }
 
 void Trace::print(const std::string& text) {
+  if (failed()) return;
   _out << formatStamp(_time, _frame) << text << "\n";
   ++_lines;
 }
@@ -104,6 +130,16 @@ void Trace::addWatch(const std::string& name, const Watch& watch) {
 }
 
 void Trace::addEvents(const Events& events) { _events.push_back(events); }
+
+std::size_t Trace::addMoves(const Events& moves) {
+  _moves.push_back(moves);
+  return _moves.size() - 1;
+}
+
+void Trace::removeMoves(std::size_t which) {
+  if (which < _moves.size()) _moves[which] = nullptr;
+  while (!_moves.empty() && !_moves.back()) _moves.pop_back();
+}
 
 void Trace::setMessageSource(const Events& messages) { _messageSource = messages; }
 
@@ -163,13 +199,13 @@ void Trace::onFrame(unsigned int frame, double time) {
   engine::Scene* running = director->getRunningScene();
   auto* transition = dynamic_cast<engine::TransitionScene*>(running);
   engine::Scene* shown = transition ? transition->getInScene() : running;
-  std::string sceneName = className(shown);
-  std::string transitionName;
-  if (transition) {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "%s %.2f s", className(transition).c_str(), transition->getDuration());
-    transitionName = buf;
+  // What the game did in the frame comes first; what the screen shows of it follows.
+  for (const Events& moves : _moves) {
+    if (!moves) continue;
+    for (const std::string& line : moves()) print(line);
   }
+  std::string sceneName = this->sceneName(shown);
+  std::string transitionName = transition ? transitionText(transition) : std::string();
   if (sceneName != _scene || transitionName != _transition) {
     if (!transitionName.empty() && transitionName != _transition) {
       print("scene " + _scene + " -> " + sceneName + " (" + transitionName + ")");

@@ -6,11 +6,15 @@
 // notes such as the board after a move). Sounds are counted and summarised at the end, or
 // printed as they play when asked.
 //
-// Everything a frame prints comes in a fixed order (scene, labels in scene-graph order,
-// messages, sounds, message boxes, events and watches in the order they were added), so the
-// same seed and scenario give the same bytes. Main thread.
+// Everything a frame prints comes in a fixed order (what a player did or the game played in the
+// frame, then what followed on the screen: scene, labels in scene-graph order, messages, sounds,
+// message boxes, events and watches in the order they were added), so the same seed and
+// scenario give the same bytes. Scenes and transitions are told by the names the application
+// gives them (the class name where it gives none). A trace that cannot be written is told by
+// failed(), and the run stops at its next step. Main thread.
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -35,6 +39,10 @@ class Trace {
   // A source of events, asked after every frame for the lines that happened since.
   using Events = std::function<std::vector<std::string>()>;
   void addEvents(const Events& events);
+  // The moves of a game, asked first after every frame: a move is told before the turn label
+  // or the sound that follows from it. The number returned takes the source out again.
+  std::size_t addMoves(const Events& moves);
+  void removeMoves(std::size_t which);
   // The application tells its messages itself (each once); the notification node is not read.
   void setMessageSource(const Events& messages);
   // Every sound as it plays, instead of the summary at the end.
@@ -47,6 +55,12 @@ class Trace {
   void finish(const std::string& text);
   // Lines printed so far.
   unsigned long linesPrinted() const { return _lines; }
+  // A player-facing name for the scenes whose layer (or own class) is `className`.
+  void nameScene(const std::string& className, const std::string& name) { _sceneNames[className] = name; }
+  // The scene as the trace tells it: its given name, else its class name.
+  std::string sceneName(const engine::Node* scene) const;
+  // True once a line could not be written (a full disk, a closed pipe).
+  bool failed() const { return !_out.good(); }
 
   // "[    1.500 s #00090] ": the virtual time and frame now, as every trace line starts.
   static std::string stamp();
@@ -71,6 +85,8 @@ class Trace {
   unsigned long _lines = 0;
   std::string _scene;
   std::string _transition;
+  std::map<std::string, std::string> _sceneNames;
+  std::vector<Events> _moves;  // an empty one taken out
   Labels _labels;
   Labels _messages;
   Events _messageSource;

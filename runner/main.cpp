@@ -113,11 +113,13 @@ int main(int argc, char** argv) {
 
   char fps[32];
   std::snprintf(fps, sizeof fps, "%g", args.fps);
-  trace.note("tessaroo-runner: seed " + std::to_string(args.seed) + ", " + fps + " frames per second, resources " +
-             (args.resources.empty() ? std::string("(none)") : args.resources));
+  // No machine path: the same session from two checkouts prints the same trace.
+  trace.note("tessaroo-runner: seed " + std::to_string(args.seed) + ", " + fps + " frames per second");
   engine::Headless::setFrameObserver(nullptr);
   int status = 0;
-  if (runner::stopRequested()) {
+  if (trace.failed()) {
+    status = 1;
+  } else if (runner::stopRequested()) {
     trace.finish("error: " + runner::stopReason());
     std::cerr << "tessaroo-runner: error: " << runner::stopReason() << "\n";
     status = 1;
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     ok = scenario.play();
     if (engine::Headless::hasEnded() && !runner::stopRequested()) trace.note("application ended");
     trace.finish(ok ? "scenario done" : "error: " + scenario.error());
-    if (!ok) std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
+    if (!ok && !trace.failed()) std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
     status = ok ? 0 : 1;
     engine::Headless::setFrameObserver(nullptr);
   }
@@ -152,6 +154,11 @@ int main(int argc, char** argv) {
   runner::stopHubServices(args.writable);
 #endif
   output.close();
+  const std::string lost = output.writeError();
+  if (!lost.empty()) {
+    std::cerr << "tessaroo-runner: error: " << lost << "\n";
+    status = 1;
+  }
   if (!tempDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempDir, ec);

@@ -1,9 +1,13 @@
-// The demonstration adds nothing to the runner; without a scenario it runs a few seconds.
+// The demonstration adds only its scenes' names to the runner; without a scenario it runs a few seconds.
 #include "AppHooks.h"
+#include "Trace.h"
 
 namespace runner {
 
-void installApplicationHooks(Trace&, Scenario&) {}
+void installApplicationHooks(Trace& trace, Scenario&) {
+  trace.nameScene("DemoMenu", "demo menu");
+  trace.nameScene("DemoSecond", "second demo scene");
+}
 
 const char* defaultSession() { return "wait 5\n"; }
 

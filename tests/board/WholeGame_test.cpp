@@ -182,7 +182,7 @@ TEST_F(SeededGame, RunnerSessionFromTheOptionsScenePrintsMovesLinesAndResult) {
   std::ostringstream out;
   runner::Trace trace(out);
   runner::BoardSessionReport report;
-  ASSERT_TRUE(runner::playBoardGame(trace, 900, &report)) << out.str();
+  ASSERT_EQ(runner::playBoardGame(trace, 900, &report), "") << out.str();
   const std::string text = out.str();
   EXPECT_NE(text.find("game: 3 players, design Spiral"), std::string::npos) << text;
   EXPECT_NE(text.find("You (Tester, a guest) places a chip on "), std::string::npos) << text;

@@ -1,6 +1,7 @@
 // The runner as a user starts it: bad input is refused with a clear error and a non-zero exit,
 // before anything starts and without leaving a temporary folder; a kept writable folder serves a
-// second run; --help lists every scenario command.
+// second run; --help lists every scenario command; the trace says what a step met, and a trace
+// that cannot be written fails the run.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,31 @@ TEST_F(RunnerCommandLine, AStepThatFailsWhilePlayingNamesItsLine) {
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.err.find("scenario.txt:2: no visible label reads \"No such button\""), std::string::npos) << o.err;
   EXPECT_NE(o.out.find("error: "), std::string::npos) << "the trace ends with the error:\n" << o.out;
+}
+
+// A tap is told by what a player would call what it hit; a game asked for where none runs says
+// only that.
+TEST_F(RunnerCommandLine, TheTraceSaysWhatAStepMet) {
+  const Outcome o = run({scenario("wait 1.5\ntap 5 5\ntap -10 3000\ntap 384 242\nwait 1\nplay-game\n")});
+  EXPECT_EQ(o.exitCode, 1);
+  const char* const lines[] = {
+      "] > tap 5 5: nothing there\n",
+      "] > tap -10 3000: off the screen, nothing there\n",
+      "] > tap 384 242: the button \"Play\"\n",
+      "] > play-game\n",
+      "/scenario.txt:6: no game is running\n",
+  };
+  for (const char* line : lines) EXPECT_NE(o.out.find(line), std::string::npos) << line << o.out;
+  EXPECT_NE(o.err.find("/scenario.txt:6: no game is running\n"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("error:"), o.err.rfind("error:")) << "one error, said once:\n" << o.err;
+}
+
+TEST_F(RunnerCommandLine, ATraceThatCannotBeWrittenFailsTheRun) {
+  const Outcome o = run({scenario("wait 0.5\n"), "--trace", "/dev/full"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("tessaroo-runner: error: cannot write the trace: No space left on device\n"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("error:"), o.err.rfind("error:")) << "one error, said once:\n" << o.err;
 }
 
 // The stamp's virtual time of the first trace line holding `text`, -1 when there is none.

@@ -5,11 +5,12 @@
 //       output must hold, in order, a line matching each expectation of FILE: one ECMAScript
 //       regular expression a line, searched within the trace line; "!REGEX" lines name what no
 //       line may match; "#" lines and blank lines are ignored.
-//       Then every expectation is checked to be able to fail: with the lines it matches taken
-//       out of its place in the trace (after the line the expectation before it met, before the
-//       one the expectation after it met), the check must no longer pass. An expectation that
-//       still passes (one that lines elsewhere meet as well, or that matches anything) is an
-//       error, so each one stands for what it names.
+//       Then every expectation is checked to be able to fail. One that matches any line (the
+//       empty line, or every line of the trace) names nothing and is an error. And with the lines
+//       it matches taken out of its place in the trace (after the line the expectation before it
+//       met, before the one the expectation after it met), the check must no longer pass: an
+//       expectation that still passes (one that lines elsewhere meet as well) is an error, so
+//       each one stands for what it names.
 //   trace_check --replay [--ignore REGEX]... -- PROGRAM ARGS...
 //       Runs the program twice; both traces must be the same bytes (lines matching an
 //       --ignore expression left out) and both runs must exit 0.
@@ -170,6 +171,19 @@ int check(const std::string& file, int exitWanted, const std::vector<std::string
     }
     for (std::size_t k = 0; k < positive.size(); ++k) {
       const std::size_t e = positive[k];
+      // Taking its lines out would leave it the next expectation's line to meet, so this one is
+      // told apart: a match-anything line passes wherever it stands.
+      bool anyLine = std::regex_search(std::string(), expect[e].pattern);
+      if (!anyLine && !run.lines.empty()) {
+        anyLine = true;
+        for (std::size_t l = 0; l < run.lines.size() && anyLine; ++l) anyLine = matches[e][l];
+      }
+      if (anyLine) {
+        std::cerr << file << ":" << expect[e].line << ": this expectation matches any line, so it names nothing: "
+                  << expect[e].text << "\n";
+        ++failures;
+        continue;
+      }
       const std::size_t from = k == 0 ? 0 : found[positive[k - 1]] + 1;
       const std::size_t to = k + 1 == positive.size() ? run.lines.size() : found[positive[k + 1]];
       std::vector<bool> skip = none;

@@ -70,7 +70,7 @@ TEST_F(RunnerTraceTest, EachQueuedMessageIsPrintedOnceInOrder) {
 TEST_F(RunnerTraceTest, TheEnterCommandMakesTheHubsSceneChanges) {
   ASSERT_TRUE(_scenario.parse("enter mode\nwait 1\n"));
   ASSERT_TRUE(_scenario.play()) << _scenario.error();
-  EXPECT_NE(printed().find("scene Scene(MainScreen) -> Scene(LevelScreen) (TransitionSlideInB 0.50 s)"),
+  EXPECT_NE(printed().find("scene title -> game modes (slides in from the bottom, 0.50 s)"),
             std::string::npos)
       << printed();
   EXPECT_FALSE(_scenario.parse("enter nowhere\n") && _scenario.play());
