@@ -99,6 +99,9 @@ struct Game {
   // The moves and lines since the last call, then the board when a move changed it.
   std::vector<std::string> changes() {
     std::vector<std::string> out;
+    // A scene that went may be released already: read nothing of it again.
+    if (g && runningGame() != g) g = nullptr;
+    if (!g) return out;
     const int mover = before.mover;
     bool moved = false;
     for (int n = 1; n <= board::kBoardCells; ++n) {
@@ -227,9 +230,12 @@ std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* r
     } else {
       Headless::stepFrame();
     }
-    if (runningGame() != g) break;  // left the scene
     // Told already when the trace follows every frame; told here when nothing does.
     trace.note(game.changes());
+    if (!game.g) {
+      if (result) *result = game.r;
+      return "the game's scene went before the game ended";
+    }
     // The popup waits at scale 0 until the result shows.
     popup = g->PopupLayer && g->PopupLayer->getScale() == 1.0f;
   }
