@@ -162,6 +162,8 @@ bool PlayWithMultiPlayer::handAllowsMove(int seat, int cell, int type) const {
     if (type == online::kMovePlace && ((card != 0 && held == card) || board::isPlacingWild(held))) return true;
     if (type == online::kMoveRemove && board::isRemovingWild(held)) return true;
   }
+  log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)", seat,
+      cell, type);
   return false;
 }
 
@@ -207,8 +209,7 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
       // here. An empty slot in any other hand of the seat says nothing.
       const bool afterOwnMove = HandAwaited[m.seat];
       HandAwaited[m.seat] = false;
-      if (afterOwnMove && BoardReady && !gameOver && (gameResult == 0 || endedByLeave()) &&
-          cardsHeld(m.cards) < handSize) {
+      if (afterOwnMove && BoardReady && movesStillApply() && cardsHeld(m.cards) < handSize) {
         OutOfCardsSeat = m.seat;
         OutOfCardsMove = LatestMoveOf[m.seat];
         endIfMoverCannotDraw();
@@ -227,19 +228,14 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
         for (const Cloud::chat_struct& f : FollowingMoves) {
           kept = kept || online::decodeMessage(f.chat).number == m.number;
         }
-        const bool running = BoardReady && !gameOver && (gameResult == 0 || endedByLeave());
-        const bool fits = running && seatCount >= 2 && m.seat == senderSeat && m.seat >= 1 && m.seat <= seatCount &&
-                          m.number - MovesApplied <= seatCount && (m.number - 1) % seatCount + 1 == m.seat && !kept &&
-                          FollowingMoves.size() < kMaxEarlyMessages;
+        const bool fits = BoardReady && movesStillApply() && seatCount >= 2 && m.seat == senderSeat && m.seat >= 1 &&
+                          m.seat <= seatCount && m.number - MovesApplied <= seatCount &&
+                          (m.number - 1) % seatCount + 1 == m.seat && !kept && FollowingMoves.size() < kMaxEarlyMessages;
         if (!fits) {
           log("PlayWithMultiPlayer: refused a move far ahead of the game (number %d)", m.number);
           return;
         }
-        if (!handAllowsMove(m.seat, m.cell, m.type)) {
-          log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)",
-              m.seat, m.cell, m.type);
-          return;
-        }
+        if (!handAllowsMove(m.seat, m.cell, m.type)) return;
         log("PlayWithMultiPlayer: kept move number %d until the ones before it arrive", m.number);
         FollowingMoves.push_back(chat);
         noteMoveReceived(m.seat, m.number, true);
@@ -248,16 +244,12 @@ void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool from
       const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
       const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
       // Only the user at the seat whose turn it is may move, and only while the game runs.
-      if (!BoardReady || gameOver || (gameResult != 0 && !endedByLeave()) || m.seat != senderSeat || m.seat < 1 ||
-          m.seat > seatCount || m.seat != currentSeat || !typeFits || !cellFits) {
+      if (!BoardReady || !movesStillApply() || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
+          m.seat != currentSeat || !typeFits || !cellFits) {
         log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
         return;
       }
-      if (!fromQueue && !handAllowsMove(m.seat, m.cell, m.type)) {
-        log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)",
-            m.seat, m.cell, m.type);
-        return;
-      }
+      if (!fromQueue && !handAllowsMove(m.seat, m.cell, m.type)) return;
       const int applied = MovesApplied;
       updateEnemyStatus(m.seat, m.next, m.cell, m.type);
       if (MovesApplied != applied) {

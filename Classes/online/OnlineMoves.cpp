@@ -75,7 +75,7 @@ void PlayWithMultiPlayer::ChangeCard(int slot) {
 // [SECTION] No more cards: the same end on every device, at the same move
 
 void PlayWithMultiPlayer::endWithNoMoreCards() {
-  if (gameOver || (gameResult != 0 && !endedByLeave())) return;
+  if (!movesStillApply()) return;
   gameResult = board::kNoMoreCards;
   if (!isScheduled("DisplayCompletePopup")) {
     scheduleOnce([this](float dt) { DisplayCompletePopup(dt); }, kPopupDelay, "DisplayCompletePopup");
@@ -104,7 +104,7 @@ void PlayWithMultiPlayer::endIfMoverCannotDraw() {
 void PlayWithMultiPlayer::ChangePlayerTurn() {
   // From the result on the turn stays where it is (a move still applied after a leave passes it,
   // as it did on its sender's device).
-  if (gameOver || (gameResult != 0 && !endedByLeave())) return;
+  if (!movesStillApply()) return;
   currentSeat = board::nextSeat(currentSeat, seatCount);
   if (currentSeat == mySeat) {
     turnLabel->setString("Your Turn.");

@@ -256,7 +256,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   // A seat's move was taken (applied or kept for later) as the game's move `number`.
   void noteMoveReceived(int seat, int number, bool numbered);
   // The card a received place or removal needs is in the hand the seat announced after its
-  // previous move (true while no such hand is known).
+  // previous move (true while no such hand is known); a refusal is logged.
   bool handAllowsMove(int seat, int cell, int type) const;
   // The user is at this table (a seat's user or in its last live answer).
   bool listedUser(const std::string& user) const;
@@ -285,9 +285,10 @@ class PlayWithMultiPlayer : public engine::Layer,
   // Seats whose users are no longer in the table's live answer have left.
   void checkSeatsStillThere(const std::vector<std::string>& users);
   void pollWhilePaused(float dt);
-  // The result leaves room for a move sent before its sender learnt of a leave: every device
-  // applies it, so the boards agree whichever came first.
-  bool endedByLeave() const { return gameResult == kResultSeatLeft && !gameOver; }
+  // Received moves are still applied: while the game runs, and after a leave, which leaves room
+  // for a move sent before its sender learnt of it (every device applies it, so the boards agree
+  // whichever came first).
+  bool movesStillApply() const { return !gameOver && (gameResult == 0 || gameResult == kResultSeatLeft); }
   // A connect that failed outright, or a table request refused for want of a connection.
   void showNoConnection();
   bool connectionDown() const;
