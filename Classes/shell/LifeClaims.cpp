@@ -10,6 +10,7 @@
 #include "social/facebook/GraphRequest.h"
 #include "social/facebook/Request.h"
 #include "social/facebook/Session.h"
+#include "social/utils/ValueUtils.h"
 
 namespace shell {
 
@@ -102,10 +103,8 @@ std::set<std::string>& inFlight() {
 
 }  // namespace
 
-// No zero byte either: the lives file could not keep such an id apart from the one before it.
-bool LifeClaims::usableId(const std::string& id) {
-  return !id.empty() && id.find('/') == std::string::npos && id.find('\0') == std::string::npos;
-}
+// The lives file must keep each id apart from every other.
+bool LifeClaims::usableId(const std::string& id) { return !id.empty() && social::utils::isKeyPiece(id); }
 
 int LifeClaims::claimsToday() {
   const int counted = std::max(0, engine::UserDefault::getInstance()->getIntegerForKey(TODAY_CLAIM, 0));

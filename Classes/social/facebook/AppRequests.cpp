@@ -8,6 +8,7 @@
 #include "social/facebook/Request.h"
 #include "social/facebook/Session.h"
 #include "social/utils/JsonUtils.h"
+#include "social/utils/ValueUtils.h"
 
 namespace social {
 namespace facebook {
@@ -20,11 +21,9 @@ const char* const kRequestsKey = "__requests__";
 
 std::string requestPath(const std::string& requestId) { return std::string(kRequestsKey) + "/" + requestId; }
 
-// An id the key paths can address and a stored file could keep apart from other ids (no zero
-// byte): anything else came from a broken or hostile answer.
-bool usableId(const std::string& id) {
-  return !id.empty() && id.find('/') == std::string::npos && id.find('\0') == std::string::npos;
-}
+// An id the key paths can address and a stored file can keep apart from other ids: anything
+// else came from a broken or hostile answer.
+bool usableId(const std::string& id) { return !id.empty() && utils::isKeyPiece(id); }
 
 // The sign-in the store may hold data for: none while there is no session or it has closed.
 bool signInOver(const Session* session, unsigned int storeSignIn) {

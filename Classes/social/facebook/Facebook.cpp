@@ -45,11 +45,9 @@ std::string profilePath(const std::string& uid) { return std::string(kProfilesKe
 std::string scorePath(const std::string& uid) { return profilePath(uid) + "/" + kScoreKey; }
 
 // An id holding "/" would address keys inside another profile, and one holding a zero byte
-// could not be saved apart from the id before it ("1002" and "1002\0x" would be one profile
-// after a reload); such an answer is broken or hostile and is not stored.
-bool storableId(const std::string& uid) {
-  return uid.find('/') == std::string::npos && uid.find('\0') == std::string::npos;
-}
+// could not be saved apart from another ("1002" and "1002\0x" would be one profile after a
+// reload); such an answer is broken or hostile and is not stored.
+bool storableId(const std::string& uid) { return utils::isKeyPiece(uid); }
 
 bool isMap(const engine::Value& value) { return value.getType() == engine::Value::Type::MAP; }
 

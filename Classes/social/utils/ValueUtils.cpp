@@ -64,6 +64,10 @@ void store(engine::Value& value, const std::string& keyPath, engine::Value newVa
 
 }  // namespace
 
+bool isKeyPiece(const std::string& text) {
+  return text.find(kSeparator[0]) == std::string::npos && text.find('\0') == std::string::npos;
+}
+
 const engine::Value ValueGetter::NonConstNull;
 
 const engine::Value& ValueGetter::get(const engine::Value& value, const std::string& keyPath) {

@@ -12,6 +12,11 @@
 namespace social {
 namespace utils {
 
+// Whether a text can be one piece of a key path that a stored file keeps apart from every other:
+// no "/" (it would address keys further in) and no zero byte (a property list cannot carry one,
+// so "1002" and "1002\0x" would be one key after a reload). An empty text is a piece too.
+bool isKeyPiece(const std::string& text);
+
 class ValueGetter {
  public:
   // What every lookup that finds nothing returns a reference to; only ever read.
