@@ -214,10 +214,10 @@ class Device {
     } else if (verb == "names") {
       PlayWithMultiPlayer* g = game();
       if (!boardReady(g)) return say("names -");
-      std::string line = "names ";
-      for (int seat = 1; seat <= g->seatCount; ++seat) line += g->seatNames[seat] + "|";
+      std::string names = "names ";
+      for (int seat = 1; seat <= g->seatCount; ++seat) names += g->seatNames[seat] + "|";
       const std::string& log = g->chatLog->getString();
-      say(line + g->turnLabel->getString() + "|" + log.substr(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1));
+      say(names + g->turnLabel->getString() + "|" + log.substr(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1));
     } else if (verb == "cell") {
       int n = 0;
       words >> n;
