@@ -1,7 +1,5 @@
 #include "HubHooks.h"
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,12 +41,8 @@ std::vector<std::string> watchPictureHost() {
   static KeepAlive keepAlive;
   auto& host = pictureHost();
   if (!host || !keepAlive.due() || host->keepAlive()) return {};
-  const int status = host->exitStatus();
+  const std::string why = serviceStopped("the picture host", host->exitStatus());
   host.reset();
-  const std::string why = "the picture host has stopped (" +
-                          (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                               : "exit status " + std::to_string(WEXITSTATUS(status))) +
-                          ")";
   requestStop(why);
   return {why};
 }

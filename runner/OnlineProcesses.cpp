@@ -2,7 +2,6 @@
 
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <memory>
@@ -174,12 +173,8 @@ std::vector<std::string> watchService() {
   static KeepAlive keepAlive;
   OnlineState& st = state();
   if (!st.service || !keepAlive.due() || st.service->keepAlive()) return {};
-  const int status = st.service->exitStatus();
+  const std::string why = serviceStopped("the multiplayer service", st.service->exitStatus());
   st.service.reset();
-  const std::string why = "the multiplayer service has stopped (" +
-                          (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                               : "exit status " + std::to_string(WEXITSTATUS(status))) +
-                          ")";
   requestStop(why);
   return {why};
 }

@@ -1,6 +1,7 @@
 #include "ServiceSettings.h"
 
 #include <arpa/inet.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +37,12 @@ std::string serviceAddress() {
   std::cerr << "tessaroo-runner: TESSAROO_SERVICE_ADDRESS needs a loopback address (127.x.y.z), not \"" << text
             << "\"; one is picked\n";
   return "";
+}
+
+std::string serviceStopped(const std::string& service, int waitStatus) {
+  const std::string how = WIFSIGNALED(waitStatus) ? "signal " + std::to_string(WTERMSIG(waitStatus))
+                                                  : "exit status " + std::to_string(WEXITSTATUS(waitStatus));
+  return service + " has stopped (" + how + ")";
 }
 
 bool KeepAlive::due() {

@@ -22,6 +22,9 @@ std::string serviceAddress();
 
 // Says when a service is due its next keep-alive line (and a look at whether it still runs): at
 // the first ask, then every quarter of the idle limit (a second at most).
+// "the picture host has stopped (exit status 0)": a service that stopped all the same, and how.
+std::string serviceStopped(const std::string& service, int waitStatus);
+
 class KeepAlive {
  public:
   bool due();
