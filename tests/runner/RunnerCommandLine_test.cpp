@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -44,7 +44,6 @@ class RunnerCommandLine : public ::testing::Test {
   // afterwards. Bounded: a run that hangs is killed after a minute.
   // `from`, when given, is the folder the runner is started in.
   Outcome run(const std::vector<std::string>& args, const std::string& from = "") {
-    ChildProcess child;
     ChildProcess::Options options;
     options.argv = {TESSAROO_RUNNER};
     if (!from.empty()) options.argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", from, TESSAROO_RUNNER};
@@ -52,34 +51,12 @@ class RunnerCommandLine : public ::testing::Test {
     options.environment = {"TMPDIR=" + _tmp.path()};
     options.logPath = _scratch.file("stderr.txt");
     std::filesystem::remove(options.logPath);
+    const runnertest::RunOutput r = runnertest::runToEnd(options, 60);
     Outcome o;
-    std::string error;
-    if (child.spawn(options, &error) != ChildProcess::Spawn::kStarted) {
-      ADD_FAILURE() << error;
-      return o;
-    }
-    child.closeStdin();
-    std::string line;
-    const auto deadline = tessaroo::testing::deadlineAfter(60);
-    for (;;) {
-      const ChildProcess::Read read = child.readLine(line, deadline);
-      if (read == ChildProcess::Read::kTimedOut) {
-        ADD_FAILURE() << "the runner did not finish";
-        child.kill();
-        return o;
-      }
-      o.out += line + "\n";
-      if (read == ChildProcess::Read::kClosed) break;
-    }
-    if (!child.waitExit(60)) {
-      ADD_FAILURE() << "the runner did not exit";
-      return o;
-    }
-    o.exitCode = WIFEXITED(child.exitStatus()) ? WEXITSTATUS(child.exitStatus()) : -1;
-    std::ifstream in(options.logPath);
-    std::ostringstream err;
-    err << in.rdbuf();
-    o.err = err.str();
+    o.out = r.out;
+    if (r.waitStatus == -1) return o;
+    o.exitCode = WIFEXITED(r.waitStatus) ? WEXITSTATUS(r.waitStatus) : -1;
+    o.err = r.err;
     EXPECT_TRUE(std::filesystem::is_empty(_tmp.path())) << "a temporary folder was left behind";
     return o;
   }

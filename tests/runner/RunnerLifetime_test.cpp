@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -37,11 +38,7 @@ const char* const kOneGame =
     "tap-text \"Create Game\"\nwait 1.5\ntap-text \"Create Game\"\nawait-text \"Waiting For User To Join.\"\n"
     "online-opponent join\nonline-play 200\nwait 1\nback\nawait-text \"Browse Games\"\nonline-opponent leave\n";
 
-struct Outcome {
-  int status = -1;  // the wait status
-  std::string out;
-  std::string err;
-};
+using Outcome = runnertest::RunOutput;
 
 class RunnerLifetime : public ::testing::Test {
  protected:
@@ -55,42 +52,14 @@ class RunnerLifetime : public ::testing::Test {
   // Bounded: a run that hangs is killed after five minutes.
   Outcome run(const std::string& scenarioText, const std::vector<std::string>& environment = {},
               const std::function<void(const std::string&, pid_t)>& onLine = nullptr) {
-    ChildProcess child;
     ChildProcess::Options options;
     options.argv = {TESSAROO_RUNNER, scenario(scenarioText), "--seed", "3"};
     options.environment = {"TMPDIR=" + _tmp.path()};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     options.logPath = _scratch.file("stderr.txt");
     std::filesystem::remove(options.logPath);
-    Outcome o;
-    std::string error;
-    if (child.spawn(options, &error) != ChildProcess::Spawn::kStarted) {
-      ADD_FAILURE() << error;
-      return o;
-    }
-    child.closeStdin();
-    _runner = child.pid();
-    const auto deadline = tessaroo::testing::deadlineAfter(300);
-    for (std::string line;;) {
-      const ChildProcess::Read read = child.readLine(line, deadline);
-      if (read == ChildProcess::Read::kTimedOut) {
-        ADD_FAILURE() << "the runner did not finish";
-        child.kill();
-        return o;
-      }
-      o.out += line + "\n";
-      if (read == ChildProcess::Read::kClosed) break;
-      if (onLine) onLine(line, child.pid());
-    }
-    if (!child.waitExit(60)) {
-      ADD_FAILURE() << "the runner did not exit";
-      return o;
-    }
-    o.status = child.exitStatus();
-    std::ifstream in(options.logPath);
-    std::ostringstream err;
-    err << in.rdbuf();
-    o.err = err.str();
+    Outcome o = runnertest::runToEnd(options, 300, onLine);
+    _runner = o.pid;
     return o;
   }
 
@@ -133,8 +102,8 @@ TEST_F(RunnerLifetime, ASignalMidSessionStopsEveryChildAndLeavesNoFile) {
                             children = childrenOf(runner);
                             ::kill(runner, signal);
                           });
-    ASSERT_TRUE(WIFSIGNALED(o.status)) << "status " << o.status << "\n" << o.err << o.out;
-    EXPECT_EQ(WTERMSIG(o.status), signal);
+    ASSERT_TRUE(WIFSIGNALED(o.waitStatus)) << "status " << o.waitStatus << "\n" << o.err << o.out;
+    EXPECT_EQ(WTERMSIG(o.waitStatus), signal);
     EXPECT_NE(o.out.find("interrupted"), std::string::npos) << o.out;
     // The picture host, the multiplayer service and Bob's process at least.
     EXPECT_GE(children.size(), 3u) << o.out;
@@ -158,8 +127,8 @@ TEST_F(RunnerLifetime, ATakenServicePortEndsTheRunWhereItHappensAndSaysWhy) {
   ASSERT_EQ(::listen(holder, 1), 0);
   const Outcome o = run(std::string(kToOnlineMenu) + "tap-text \"Create Game\"\n", {"TESSAROO_SERVICE_ADDRESS=" + address});
   ::close(holder);
-  ASSERT_TRUE(WIFEXITED(o.status)) << o.status;
-  EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.err << o.out;
+  ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
+  EXPECT_EQ(WEXITSTATUS(o.waitStatus), 1) << o.err << o.out;
   const std::string why = "the multiplayer service could not start: port 12346 is taken on " + address;
   EXPECT_NE(o.out.find("] " + why + "\n"), std::string::npos) << "a trace line of its own:\n" << o.out;
   EXPECT_NE(o.out.find("session.txt:9: " + why), std::string::npos) << "the step where it came:\n" << o.out;
@@ -171,8 +140,8 @@ TEST_F(RunnerLifetime, ATakenServicePortEndsTheRunWhereItHappensAndSaysWhy) {
 // keep-alive, both services would quit in it.
 TEST_F(RunnerLifetime, OnlineGamesFollowOneAnotherAcrossAPauseLongerThanTheIdleLimit) {
   const Outcome o = run(std::string(kToOnlineMenu) + kOneGame + "wait 9\n" + kOneGame, {"TESSAROO_SERVICE_IDLE_SECONDS=4"});
-  ASSERT_TRUE(WIFEXITED(o.status)) << o.status;
-  EXPECT_EQ(WEXITSTATUS(o.status), 0) << o.err << o.out;
+  ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
+  EXPECT_EQ(WEXITSTATUS(o.waitStatus), 0) << o.err << o.out;
   std::size_t results = 0;
   for (std::size_t at = o.out.find("] result: "); at != std::string::npos; at = o.out.find("] result: ", at + 1)) ++results;
   EXPECT_EQ(results, 2u) << o.out;
