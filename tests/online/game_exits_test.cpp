@@ -51,6 +51,16 @@ class OnlineExitTest : public OnlineGameFixture {
     return until([] { return shows("Waiting For User To Join."); }) &&
            until([this] { return service.command("rooms").find(":1/2") != std::string::npos; });
   }
+  // Alice creates a table of three and waits in it; `room` is that table.
+  void aliceCreatesATableOfThree() {
+    OnlineGameType = 2;
+    TotalNoOfPlayers = 3;
+    BoardType = 1;
+    show(PlayWithMultiPlayer::createScene());
+    ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+    room = strRoomId;
+    ASSERT_FALSE(room.empty());
+  }
 };
 
 TEST_F(OnlineExitTest, EnteringCostsASignedInPlayerOneLifeAndAGuestNone) {
@@ -240,12 +250,7 @@ TEST_F(OnlineExitTest, APlayerWhoLeavesDuringPlayEndsTheGameAndNobodyUnderTheNam
 // A move its sender made before it learnt of a leave is applied after the end as well, as it was
 // on the sender's own board, so the boards agree whichever came first.
 TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSendersBoard) {
-  OnlineGameType = 2;
-  TotalNoOfPlayers = 3;
-  BoardType = 1;
-  show(PlayWithMultiPlayer::createScene());
-  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
-  room = strRoomId;
+  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
   ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   mptest::PlayerProcess carol;
   ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
@@ -266,13 +271,7 @@ TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSender
 // Before play a joiner's leave frees its seat and the table waits on; the leader's leave breaks
 // the table up for those who joined it.
 TEST_F(OnlineExitTest, BeforePlayAJoinersLeaveFreesItsSeatAndTheLeadersBreaksTheTableUp) {
-  OnlineGameType = 2;
-  TotalNoOfPlayers = 3;
-  BoardType = 1;
-  show(PlayWithMultiPlayer::createScene());
-  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
-  room = strRoomId;
-  ASSERT_FALSE(room.empty());
+  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
   ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   ASSERT_TRUE(until([this] { return game()->seatUserIds[2] == "bob"; }));
   bob.send("leaveRoom " + room);
