@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <cstring>
 #include <system_error>
 
 #include "PrintableText.h"
@@ -170,11 +170,15 @@ bool prepareWritableFolder(const std::string& path, bool* made, std::string* why
   const std::string shown = "--writable \"" + path + "\"";
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::filesystem::path folder(path);
+    if (!folder.has_filename()) folder = folder.parent_path();  // "state/"
+    const std::filesystem::path parent = folder.parent_path();
     if (!std::filesystem::is_directory(parent, ec)) {
       return *why = shown + ": no such folder \"" + parent.string() + "\" to make it in", false;
     }
-    if (::mkdir(path.c_str(), 0755) != 0) return *why = shown + ": cannot make the folder: " + std::strerror(errno), false;
+    if (::mkdir(path.c_str(), 0755) != 0) {
+      return *why = shown + ": cannot make the folder: " + std::strerror(errno), false;
+    }
     *made = true;
   }
   // Tried, not asked: access() says yes to root where nothing can be written (/proc).

@@ -19,7 +19,8 @@ struct StopSignal {
   const char* name;
 };
 // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the run as Ctrl-C and `timeout` do.
-constexpr StopSignal kStopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+constexpr StopSignal kStopSignals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
 
 // Written by the signal handler, on whatever thread it runs.
 std::atomic<int> caught{0};

@@ -1,9 +1,10 @@
 #pragma once
 // Why a run stops before its scenario ends: SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-C,
 // `timeout`, a closed terminal, Ctrl-\), or a fault that leaves the rest of the scenario nothing
-// to play against (a service the session needs did not start or has stopped). The signal handler only records the signal; the main thread acts on
-// a request after every frame by ending the application, so every step and wait returns within
-// a frame, and main then stops the children and removes its files as at a normal end.
+// to play against (a service the session needs did not start or has stopped). The signal handler
+// only records the signal; the main thread acts on a request after every frame by ending the
+// application, so every step and wait returns within a frame, and main then stops the children
+// and removes its files as at a normal end.
 
 #include <string>
 

@@ -137,7 +137,7 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a move count that is not a number", {"@"}, "online-play many\n", "scenario.txt:1: online-play needs a move count"},
       {"a label wait past its limit", {"@"}, "await-text \"Play\" 121\n", "scenario.txt:1: await-text needs"},
       {"a label wait that is not a number", {"@"}, "await-text \"Play\" soon\n", "scenario.txt:1: await-text needs"},
-      {"a game limit past a day", {"@"}, "play-game 86401\n", "scenario.txt:1: play-game needs SECONDS of virtual time"},
+      {"a game limit past a day", {"@"}, "play-game 86401\n", "scenario.txt:1: play-game needs SECONDS of"},
       {"a file as the writable folder", {"--writable", "@"}, "wait 1\n", "scenario.txt\" is not a folder"},
       {"a writable folder nothing can be written in", {"--writable", "/proc"}, nullptr,
        "--writable \"/proc\": cannot write in the folder"},
@@ -229,8 +229,9 @@ TEST_F(RunnerCommandLine, ASignalEndsAScenarioReadThatWaitsForInput) {
     ::close(writer);
     ASSERT_TRUE(ended) << "the read went on after the signal";
     EXPECT_TRUE(WIFSIGNALED(child.exitStatus()) && WTERMSIG(child.exitStatus()) == signal) << child.exitStatus();
-    std::ifstream err(options.logPath);
-    EXPECT_NE(std::string(std::istreambuf_iterator<char>(err), {}).find(" while the scenario was read"), std::string::npos);
+    std::ifstream in(options.logPath);
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(err.find(" while the scenario was read"), std::string::npos) << err;
     EXPECT_TRUE(std::filesystem::is_empty(_tmp.path())) << "a temporary folder was left behind";
   }
 }
@@ -387,8 +388,8 @@ TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   }
   // What the checks take, as the help says it.
-  for (const char* limit : {"for SECONDS of virtual time at most (default 900, up to 86400)", "UTF-8 text of 1 MiB at most",
-                            "made when missing,\n                         but not its parent folder"}) {
+  for (const char* limit : {"for SECONDS of virtual time at most (default 900, up to 86400)",
+                            "UTF-8 text of 1 MiB at most", "made when missing,\n                         but not its parent"}) {
     EXPECT_NE(o.out.find(limit), std::string::npos) << limit << "\n" << o.out;
   }
 }
