@@ -414,6 +414,7 @@ TEST_F(RunnerCommandLine, AKeptWritableFolderServesASecondRun) {
       {place.file("device"), place.file("device"), {}},
       {"state", from + "/state", {"--resources", resources}},
       {"./sub/../sub/state", from + "/sub/state", {}},
+      {"fresh/", from + "/fresh", {}},
       {"../up", place.file("up"), {"--resources", "../work/" + resources}},
   };
   for (const Case& c : cases) {
