@@ -28,14 +28,16 @@ int writeAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-// Collects characters until a newline and writes the whole line at once. The first write that
-// fails is kept, and the stream goes bad: nothing more is written.
+// Collects characters until a newline and writes the whole line at once; with no descriptor yet
+// (or any more) the lines wait. The first write that fails is kept, and the stream goes bad:
+// nothing more is written.
 class Output::LineBuffer : public std::streambuf {
  public:
-  explicit LineBuffer(int fd) : _fd(fd) {}
   ~LineBuffer() override { flushPending(); }
 
+  void setDescriptor(int fd) { _fd = fd; }
   bool flushPending() {
+    if (_fd < 0) return _error == 0;
     if (!_pending.empty() && _error == 0) _error = writeAll(_fd, _pending.data(), _pending.size());
     _pending.clear();
     return _error == 0;
@@ -62,12 +64,12 @@ class Output::LineBuffer : public std::streambuf {
   }
 
  private:
-  int _fd;
+  int _fd = -1;
   std::string _pending;
   int _error = 0;
 };
 
-Output::Output() = default;
+Output::Output() : _buffer(std::make_unique<LineBuffer>()), _stream(_buffer.get()) {}
 
 Output::~Output() { close(); }
 
@@ -93,15 +95,12 @@ bool Output::open(const std::string& tracePath, std::string* error) {
     _gameRead = pipeFds[0];
     _forwarder = std::thread([this] { forward(); });
   }
-  _buffer = std::make_unique<LineBuffer>(_traceFd);
-  _stream = std::make_unique<std::ostream>(_buffer.get());
+  _buffer->setDescriptor(_traceFd);
   return true;
 }
 
-std::ostream& Output::trace() { return _stream ? *_stream : std::cout; }
-
 std::string Output::writeError() const {
-  if (_writeError == 0 && !(_buffer && _buffer->error() != 0)) return "";
+  if (_writeError == 0 && _buffer->error() == 0) return "";
   return std::string("cannot write the trace: ") + std::strerror(_writeError != 0 ? _writeError : _buffer->error());
 }
 
@@ -138,11 +137,10 @@ void Output::forward() {
 }
 
 void Output::close() {
-  if (_stream) _stream->flush();
-  if (_buffer) {
-    _buffer->flushPending();
-    if (_writeError == 0) _writeError = _buffer->error();
-  }
+  _stream.flush();
+  _buffer->flushPending();
+  if (_writeError == 0) _writeError = _buffer->error();
+  _buffer->setDescriptor(-1);
   if (_forwarder.joinable()) {
     std::fflush(stdout);
     std::cout.flush();
@@ -150,8 +148,6 @@ void Output::close() {
     _stop.store(true);
     _forwarder.join();
   }
-  _stream.reset();
-  _buffer.reset();
   for (int* fd : {&_traceFd, &_savedStdout, &_gameRead}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;

@@ -3,7 +3,9 @@
 // else to the process's standard output; in that case the game's own standard output (its debug
 // prints, the Java side's System.out) is carried to standard error, whole lines at a time, so
 // that nothing cuts a trace line on a terminal either and `runner > trace.txt` holds the trace
-// alone. Opened once in main, before anything prints; closed before the process exits.
+// alone. The trace's stream exists from the start, and what it is given waits until open(): a
+// trace file is opened (and emptied) only once the run is accepted. Opened once in main; closed
+// before the process exits.
 
 #include <atomic>
 #include <memory>
@@ -24,8 +26,9 @@ class Output {
   // `tracePath` empty: the trace on standard output. False, with `error` set, when the file
   // cannot be written or the game's output cannot be re-routed.
   bool open(const std::string& tracePath, std::string* error);
-  // Where the trace is written: each line reaches its file in one write.
-  std::ostream& trace();
+  // Where the trace is written, the same stream before and after open(): each line reaches its
+  // file in one write.
+  std::ostream& trace() { return _stream; }
   // Flushes both, ends the game's last line and gives standard output back.
   void close();
   // "" while every trace line was written, else why one was not ("cannot write the trace: No
@@ -37,7 +40,7 @@ class Output {
   void forward();
 
   std::unique_ptr<LineBuffer> _buffer;
-  std::unique_ptr<std::ostream> _stream;
+  std::ostream _stream;
   int _traceFd = -1;
   int _writeError = 0;  // kept from the buffer at close()
   int _savedStdout = -1;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "StopRequest.h"
@@ -337,7 +335,7 @@ bool Scenario::parse(const std::string& text, const std::string& source) {
     if (words.empty()) continue;
     auto command = _commands.find(words[0]);
     if (command == _commands.end()) {
-      _error = where(number) + "unknown command " + Trace::quote(words[0]) + " (tessaroo-runner --help lists them)";
+      _error = where(number) + "unknown command " + Trace::quote(words[0]) + " (--help lists them)";
       return false;
     }
     ScenarioStep step;
@@ -358,23 +356,6 @@ bool Scenario::parse(const std::string& text, const std::string& source) {
     _steps.push_back(step);
   }
   return true;
-}
-
-bool Scenario::load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    _error = Trace::quote(path) + " is a folder, not a scenario file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    _error =
-        "cannot read the scenario " + Trace::quote(path) + (std::filesystem::exists(path, ec) ? "" : ": no such file");
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path);
 }
 
 bool Scenario::play() {

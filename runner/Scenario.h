@@ -48,9 +48,8 @@ class Scenario {
   explicit Scenario(Trace& trace);
 
   // Splits the text into steps; false with error() set on a line that cannot be read. `source`
-  // names the text in errors.
+  // names the text in errors (a scenario file's path; ScenarioFile.h reads the file).
   bool parse(const std::string& text, const std::string& source = "the default session");
-  bool load(const std::string& path);
   // Plays every step; stops at the first failing step, when the application ends or when the run
   // is asked to stop (StopRequest.h: false, with the reason as the error). After
   // each step the trace reports what the step changed before the next frame.

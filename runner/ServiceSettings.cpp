@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "PrintableText.h"
+
 namespace runner {
 
 namespace {
@@ -22,7 +24,7 @@ double serviceIdleSeconds() {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (*end == '\0' && value >= 1 && value <= 86400) return value;
-    std::cerr << "tessaroo-runner: TESSAROO_SERVICE_IDLE_SECONDS needs 1 to 86400, not \"" << text
+    std::cerr << "tessaroo-runner: TESSAROO_SERVICE_IDLE_SECONDS needs 1 to 86400, not \"" << printable(text)
               << "\"; the services quit after " << kDefaultIdleSeconds << " s without traffic\n";
     return kDefaultIdleSeconds;
   }();
@@ -34,8 +36,8 @@ std::string serviceAddress() {
   if (!text || !*text) return "";
   in_addr address{};
   if (::inet_pton(AF_INET, text, &address) == 1 && (ntohl(address.s_addr) >> 24) == 127) return text;
-  std::cerr << "tessaroo-runner: TESSAROO_SERVICE_ADDRESS needs a loopback address (127.x.y.z), not \"" << text
-            << "\"; one is picked\n";
+  std::cerr << "tessaroo-runner: TESSAROO_SERVICE_ADDRESS needs a loopback address (127.x.y.z), not \""
+            << printable(text) << "\"; one is picked\n";
   return "";
 }
 

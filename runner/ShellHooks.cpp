@@ -112,8 +112,8 @@ void installApplicationHooks(Trace& trace, Scenario& scenario) {
                                 }});
 #ifdef TESSAROO_RUNNER_HAS_BOARD
   scenario.addCommand("play-game", {"play-game [SECONDS]",
-                                    "the game against the computer to its result (900 s of virtual time at most); the next "
-                                    "game plays with the next seed",
+                                    "the game against the computer to its result, for SECONDS of virtual time at most "
+                                    "(default 900, up to 86400); the next game plays with the next seed",
                                     [&trace](const ScenarioStep& step) -> std::string {
                                       const double limit = step.args.empty() ? 900.0 : std::stod(step.args[0]);
                                       const std::string why = playBoardGame(trace, limit);

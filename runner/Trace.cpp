@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "PrintableText.h"
 #include "engine/engine.h"
 
 namespace runner {
@@ -92,7 +93,8 @@ std::string Trace::stamp() {
 
 void Trace::print(const std::string& text) {
   if (failed()) return;
-  _out << formatStamp(_time, _frame) << text << "\n";
+  // A path, a label or a peer's text may hold bytes that are not UTF-8: they are shown escaped.
+  _out << formatStamp(_time, _frame) << printable(text) << "\n";
   ++_lines;
 }
 

@@ -1,4 +1,5 @@
 // tessaroo-runner [scenario-file] [options]   (--help lists the options and scenario commands)
+// (tessaroo-runner-demo, the same over the engine's demonstration)
 // Starts the application headless through its start-up hook, plays the scenario (or the
 // default session without one) and prints what a player would notice, frame by frame.
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "Scenario.h"
+#include "ScenarioFile.h"
 #include "StopRequest.h"
 #include "Trace.h"
 #include "engine/engine.h"
@@ -26,6 +28,10 @@
 
 #ifndef TESSAROO_RESOURCES_DIR
 #define TESSAROO_RESOURCES_DIR ""
+#endif
+// The executable's own name, as its messages give it.
+#ifndef TESSAROO_RUNNER_NAME
+#define TESSAROO_RUNNER_NAME "tessaroo-runner"
 #endif
 
 namespace {
@@ -48,17 +54,19 @@ std::string findResources(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string program = TESSAROO_RUNNER_NAME;
   // Before any thread or child exists: an interrupted run still stops them and cleans up.
   runner::installStopSignals();
   runner::Arguments args;
   std::string why;
-  if (!runner::parseArguments(argc, argv, &args, &why)) return runner::usage(why);
+  if (!runner::parseArguments(argc, argv, &args, &why)) return runner::usage(program, why);
   if (args.resources.empty()) args.resources = findResources(argv[0]);
 
-  // The trace keeps its own stream from here on, before anything else can print.
+  // With the trace on standard output, the game's prints are kept apart before anything else
+  // can print; a trace file waits until the run is accepted, so a refused run leaves it as it was.
   runner::Output output;
-  if (!args.help && !output.open(args.trace, &why)) {
-    std::cerr << "tessaroo-runner: error: " << why << "\n";
+  if (!args.help && args.trace.empty() && !output.open("", &why)) {
+    runner::printError(program, why);
     return 2;
   }
   runner::Trace trace(output.trace());
@@ -72,15 +80,35 @@ int main(int argc, char** argv) {
   runner::installOnlineHooks(trace, scenario);
 #endif
   if (args.help) {
-    runner::printHelp(std::cout, scenario.help());
+    runner::printHelp(std::cout, program, scenario.help());
     return 0;
   }
-  // Read before anything starts: a scenario that cannot be played leaves nothing behind.
-  bool ok = args.scenario.empty() ? scenario.parse(runner::defaultSession()) : scenario.load(args.scenario);
-  if (!ok) {
+  const auto refuse = [&](const std::string& reason) {
     output.close();
-    std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
+    runner::printError(program, reason);
     return 2;
+  };
+  // Read before anything starts: a scenario that cannot be played leaves nothing behind, and a
+  // trace file is opened only once the scenario and the writable folder are accepted.
+  std::string text = runner::defaultSession();
+  if (!args.scenario.empty()) {
+    const runner::ScenarioRead read = runner::readScenarioFile(args.scenario, &text, &why);
+    if (read == runner::ScenarioRead::kInterrupted) {
+      output.close();
+      runner::printError(program, runner::stopReason() + " while the scenario was read");
+      runner::endBySignal();
+      return 128 + runner::stopSignal();
+    }
+    if (read == runner::ScenarioRead::kRefused) return refuse(why);
+  }
+  if (!(args.scenario.empty() ? scenario.parse(text) : scenario.parse(text, args.scenario))) {
+    return refuse(scenario.error());
+  }
+  bool madeWritable = false;
+  if (!args.writable.empty() && !runner::prepareWritableFolder(args.writable, &madeWritable, &why)) return refuse(why);
+  if (!args.trace.empty() && !output.open(args.trace, &why)) {
+    if (madeWritable) ::rmdir(args.writable.c_str());
+    return refuse(why);
   }
 
   // A fresh writable folder unless one is given; it is removed at the end.
@@ -90,7 +118,7 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "tessaroo-runner-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       output.close();
-      std::cerr << "tessaroo-runner: error: cannot make a temporary folder\n";
+      runner::printError(program, "cannot make a temporary folder");
       return 1;
     }
     tempDir = pattern;
@@ -114,17 +142,17 @@ int main(int argc, char** argv) {
   char fps[32];
   std::snprintf(fps, sizeof fps, "%g", args.fps);
   // No machine path: the same session from two checkouts prints the same trace.
-  trace.note("tessaroo-runner: seed " + std::to_string(args.seed) + ", " + fps + " frames per second");
+  trace.note(program + ": seed " + std::to_string(args.seed) + ", " + fps + " frames per second");
   engine::Headless::setFrameObserver(nullptr);
   int status = 0;
   if (trace.failed()) {
     status = 1;
   } else if (runner::stopRequested()) {
     trace.finish("error: " + runner::stopReason());
-    std::cerr << "tessaroo-runner: error: " << runner::stopReason() << "\n";
+    runner::printError(program, runner::stopReason());
     status = 1;
   } else if (!engine::Headless::start(options)) {
-    std::cerr << "tessaroo-runner: error: the application did not start\n";
+    runner::printError(program, "the application did not start");
     status = 1;
   } else {
 #ifdef TESSAROO_RUNNER_HAS_HUB
@@ -137,10 +165,10 @@ int main(int argc, char** argv) {
     });
     runner::actOnStop();
 
-    ok = scenario.play();
+    const bool ok = scenario.play();
     if (engine::Headless::hasEnded() && !runner::stopRequested()) trace.note("application ended");
     trace.finish(ok ? "scenario done" : "error: " + scenario.error());
-    if (!ok && !trace.failed()) std::cerr << "tessaroo-runner: error: " << scenario.error() << "\n";
+    if (!ok && !trace.failed()) runner::printError(program, scenario.error());
     status = ok ? 0 : 1;
     engine::Headless::setFrameObserver(nullptr);
   }
@@ -156,7 +184,7 @@ int main(int argc, char** argv) {
   output.close();
   const std::string lost = output.writeError();
   if (!lost.empty()) {
-    std::cerr << "tessaroo-runner: error: " << lost << "\n";
+    runner::printError(program, lost);
     status = 1;
   }
   if (!tempDir.empty()) {

@@ -1,12 +1,20 @@
 // The runner as a user starts it: bad input is refused with a clear error and a non-zero exit,
-// before anything starts and without leaving a temporary folder; a kept writable folder serves a
-// second run; --help lists every scenario command; the trace says what a step met, and a trace
-// that cannot be written fails the run.
+// before anything starts and without leaving a temporary folder or touching a trace file; a
+// signal ends a scenario read that waits; a kept writable folder serves a second run; --help
+// lists every scenario command; the trace says what a step met, and a trace that cannot be
+// written fails the run.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +24,9 @@
 
 #ifndef TESSAROO_RUNNER
 #define TESSAROO_RUNNER ""
+#endif
+#ifndef TESSAROO_RUNNER_DEMO
+#define TESSAROO_RUNNER_DEMO ""
 #endif
 #ifndef TESSAROO_RESOURCES
 #define TESSAROO_RESOURCES ""
@@ -31,6 +42,9 @@ struct Outcome {
   std::string err;  // errors and the game's own prints
 };
 
+// A scenario of `size` bytes: a comment, then `steps`.
+std::string ofSize(std::size_t size, const std::string& steps) { return std::string(size - steps.size(), '#') + steps; }
+
 class RunnerCommandLine : public ::testing::Test {
  protected:
   // Writes a scenario into the scratch folder and returns its path.
@@ -42,11 +56,12 @@ class RunnerCommandLine : public ::testing::Test {
 
   // Runs the runner with its temporary folder in a folder of its own, which must be empty again
   // afterwards. Bounded: a run that hangs is killed after a minute.
-  // `from`, when given, is the folder the runner is started in.
-  Outcome run(const std::vector<std::string>& args, const std::string& from = "") {
+  // `from`, when given, is the folder the runner is started in; `program` another runner.
+  Outcome run(const std::vector<std::string>& args, const std::string& from = "",
+              const std::string& program = TESSAROO_RUNNER) {
     ChildProcess::Options options;
-    options.argv = {TESSAROO_RUNNER};
-    if (!from.empty()) options.argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", from, TESSAROO_RUNNER};
+    options.argv = {program};
+    if (!from.empty()) options.argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", from, program};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.environment = {"TMPDIR=" + _tmp.path()};
     options.logPath = _scratch.file("stderr.txt");
@@ -68,10 +83,12 @@ class RunnerCommandLine : public ::testing::Test {
 TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
   struct Case {
     const char* what;
-    std::vector<std::string> args;  // "@" stands for the scenario file written from `text`
+    std::vector<std::string> args;  // "@" stands for the scenario file written from `text`, "~/x"
+                                    // for x in the scratch folder
     const char* text;
     const char* error;  // on standard error
   };
+  const std::string pastTheLimit = ofSize(1024 * 1024 + 1, "\nwait 1\n");
   const Case cases[] = {
       {"a seed that is not a number", {"--seed", "soon"}, nullptr, "--seed needs a number from 0 to 4294967295"},
       {"a negative seed", {"--seed", "-1"}, nullptr, "--seed needs a number from 0 to 4294967295"},
@@ -120,17 +137,143 @@ TEST_F(RunnerCommandLine, RefusesBadInputClearlyBeforeAnythingStarts) {
       {"a move count that is not a number", {"@"}, "online-play many\n", "scenario.txt:1: online-play needs a move count"},
       {"a label wait past its limit", {"@"}, "await-text \"Play\" 121\n", "scenario.txt:1: await-text needs"},
       {"a label wait that is not a number", {"@"}, "await-text \"Play\" soon\n", "scenario.txt:1: await-text needs"},
+      {"a game limit past a day", {"@"}, "play-game 86401\n", "scenario.txt:1: play-game needs SECONDS of"},
+      {"a file as the writable folder", {"--writable", "@"}, "wait 1\n", "scenario.txt\" is not a folder"},
+      {"a writable folder nothing can be written in", {"--writable", "/proc"}, nullptr,
+       "--writable \"/proc\": cannot write in the folder"},
+      {"a writable folder whose parent is missing", {"--writable", "~/no-parent/device"}, nullptr,
+       "no-parent/device\": no such folder"},
+      {"a scenario of zero bytes", {"/dev/zero"}, nullptr, "/dev/zero:1: a zero byte: the scenario is not a text file"},
+      {"a scenario that is not UTF-8", {"@"}, "wait 1\ntap-text \"caf\xe9\"\n",
+       "scenario.txt:2: the byte \\xe9 is not UTF-8: the scenario must be UTF-8 text"},
+      {"a scenario past its limit", {"@"}, pastTheLimit.c_str(), "holds more than 1 MiB, the most a scenario may hold"},
+      {"a value that is not UTF-8", {"--resources", "no-\xff-folder"}, nullptr,
+       "--resources \"no-\\xff-folder\": no such folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args;
-    for (const std::string& a : c.args) args.push_back(a == "@" ? scenario(c.text) : a);
+    for (const std::string& a : c.args) {
+      args.push_back(a == "@" ? scenario(c.text) : a.rfind("~/", 0) == 0 ? _scratch.file(a.substr(2)) : a);
+    }
     const Outcome o = run(args);
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("error:"), o.err.rfind("error:")) << "one error, said once:\n" << o.err;
+    EXPECT_EQ(o.err.find_first_of("\xe9\xff"), std::string::npos) << "a byte that is not UTF-8, unescaped:\n" << o.err;
     EXPECT_EQ(o.out, "\n") << "nothing played";
   }
+  EXPECT_FALSE(std::filesystem::exists(_scratch.file("no-parent"))) << "only the writable folder itself is made";
+}
+
+// Nothing is written to a trace file, nor is it emptied, until the run is accepted; the scenario
+// file itself, by any name, is never taken as the trace.
+TEST_F(RunnerCommandLine, ATraceFileIsTouchedOnlyOnceTheRunIsAccepted) {
+  const std::string mine = scenario("wait 0.5\n", "mine.txt");
+  std::filesystem::create_symlink("mine.txt", _scratch.file("link.txt"));
+  std::filesystem::create_hard_link(mine, _scratch.file("hard.txt"));
+  const std::string earlier = scenario("an earlier trace\n", "earlier.txt");
+  const std::string bad = scenario("dance\n", "bad.txt");
+  struct Case {
+    std::vector<std::string> args;  // from the scratch folder
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"mine.txt", "--trace", "mine.txt"}, "--trace \"mine.txt\" is the scenario file"},
+      {{"mine.txt", "--trace", "./mine.txt"}, "is the scenario file"},
+      {{"./mine.txt", "--trace", mine}, "is the scenario file"},
+      {{"mine.txt", "--trace", "link.txt"}, "is the scenario file"},
+      {{"mine.txt", "--trace", "hard.txt"}, "is the scenario file"},
+      {{"bad.txt", "--trace", "earlier.txt"}, "bad.txt:1: unknown command"},
+      {{"mine.txt", "--trace", "earlier.txt", "--writable", "/proc"}, "cannot write in the folder"},
+      {{"no-such.txt", "--trace", "earlier.txt"}, "no such file"},
+      {{"bad.txt", "--trace", "new.txt"}, "bad.txt:1: unknown command"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome o = run(c.args, _scratch.path());
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    std::ifstream kept(mine), before(earlier);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "wait 0.5\n") << "the scenario was overwritten";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "an earlier trace\n") << "the trace was emptied";
+    EXPECT_FALSE(std::filesystem::exists(_scratch.file("new.txt"))) << "a trace made for a refused run";
+  }
+}
+
+// A scenario read from a pipe that has not ended yet is ended by a signal as a run is: the status
+// of that signal, nothing left behind.
+TEST_F(RunnerCommandLine, ASignalEndsAScenarioReadThatWaitsForInput) {
+  const std::string pipe = _scratch.file("steps");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(::strsignal(signal));
+    ChildProcess::Options options;
+    options.argv = {TESSAROO_RUNNER, pipe};
+    options.environment = {"TMPDIR=" + _tmp.path()};
+    options.logPath = _scratch.file("stderr.txt");
+    std::filesystem::remove(options.logPath);
+    ChildProcess child;
+    ASSERT_EQ(child.spawn(options), ChildProcess::Spawn::kStarted);
+    // A writer may open the pipe once the runner holds it open for reading.
+    int writer = -1;
+    for (const auto deadline = tessaroo::testing::deadlineAfter(60); writer < 0 && child.running();) {
+      writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer < 0 && tessaroo::testing::millisecondsLeft(deadline) == 0) break;
+      if (writer < 0) ::poll(nullptr, 0, 10);
+    }
+    ASSERT_GE(writer, 0) << "the runner never opened the pipe";
+    ASSERT_EQ(::write(writer, "wait 1\nwait", 11), 11);  // a step and the start of another
+    ::kill(child.pid(), signal);
+    const bool ended = child.waitExit(30);
+    ::close(writer);
+    ASSERT_TRUE(ended) << "the read went on after the signal";
+    EXPECT_TRUE(WIFSIGNALED(child.exitStatus()) && WTERMSIG(child.exitStatus()) == signal) << child.exitStatus();
+    std::ifstream in(options.logPath);
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(err.find(" while the scenario was read"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(_tmp.path())) << "a temporary folder was left behind";
+  }
+}
+
+// What a scenario may be at its edges: a byte-order mark before the first step, the most it may
+// hold, a game's longest limit; a path that is not UTF-8 is shown escaped in the trace and the
+// error.
+TEST_F(RunnerCommandLine, AScenarioAtItsEdgesIsPlayed) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;
+    int exitCode;
+    const char* trace;  // a line of the trace
+  };
+  const Case cases[] = {
+      {"a byte-order mark", "bom.txt", "\xef\xbb\xbfwait 0.1\n", 0, "] > wait 0.1\n"},
+      {"the most a scenario holds", "full.txt", ofSize(1024 * 1024, "\nwait 0.1\n"), 0, "] > wait 0.1\n"},
+      {"a day-long game limit", "game.txt", "wait 0.1\nplay-game 86400\n", 1, "] > play-game 86400\n"},
+      {"a path that is not UTF-8", "caf\xe9.txt", "wait 0.1\ntap-text \"Nowhere\"\n", 1,
+       "/caf\\xe9.txt:2: no visible label reads \"Nowhere\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = run({scenario(c.text, c.name)});
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    EXPECT_NE(o.out.find(c.trace), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('\xe9'), std::string::npos) << "a byte that is not UTF-8, unescaped:\n" << o.out;
+    EXPECT_EQ(o.err.find('\xe9'), std::string::npos) << "a byte that is not UTF-8, unescaped:\n" << o.err;
+  }
+}
+
+// The demonstration's runner says its own name, not the game's runner's.
+TEST_F(RunnerCommandLine, TheDemoRunnerGoesByItsOwnName) {
+  const Outcome refused = run({"--fast"}, "", TESSAROO_RUNNER_DEMO);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("tessaroo-runner-demo: error: unknown option --fast\nusage: tessaroo-runner-demo "),
+            std::string::npos)
+      << refused.err;
+  const Outcome played = run({scenario("wait 0.1\n")}, "", TESSAROO_RUNNER_DEMO);
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.out.find("] tessaroo-runner-demo: seed 1, "), std::string::npos) << played.out;
 }
 
 TEST_F(RunnerCommandLine, PlaysTheSeedItPrintsAndAcceptsTrailingComments) {
@@ -244,6 +387,11 @@ TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
   for (const char* option : {"--seed N", "--frames-per-second F", "--writable DIR", "--trace FILE", "--sounds"}) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   }
+  // What the checks take, as the help says it.
+  for (const char* limit : {"for SECONDS of virtual time at most (default 900, up to 86400)",
+                            "UTF-8 text of 1 MiB at most", "made when missing,\n                         but not its parent"}) {
+    EXPECT_NE(o.out.find(limit), std::string::npos) << limit << "\n" << o.out;
+  }
 }
 
 // The stand-in network goes on with new request ids, so a gift sent in the second run is not
@@ -252,7 +400,7 @@ TEST_F(RunnerCommandLine, HelpListsEveryScenarioCommandOnALineOfItsOwn) {
 TEST_F(RunnerCommandLine, AKeptWritableFolderServesASecondRun) {
   testsupport::TempDir place("runner-place");
   const std::string from = place.file("work");
-  std::filesystem::create_directories(from);
+  std::filesystem::create_directories(from + "/sub");
   const std::string resources = std::filesystem::relative(TESSAROO_RESOURCES, from).string();
   const std::string claim = scenario(
       "wait 1.5\ntap-text \"Play\"\nwait 1\ntap-text \"LOG IN WITH FACEBOOK \"\nwait 1\nfriend-gift Ben\n"
@@ -266,6 +414,7 @@ TEST_F(RunnerCommandLine, AKeptWritableFolderServesASecondRun) {
       {place.file("device"), place.file("device"), {}},
       {"state", from + "/state", {"--resources", resources}},
       {"./sub/../sub/state", from + "/sub/state", {}},
+      {"fresh/", from + "/fresh", {}},
       {"../up", place.file("up"), {"--resources", "../work/" + resources}},
   };
   for (const Case& c : cases) {

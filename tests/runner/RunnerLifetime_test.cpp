@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,8 +92,9 @@ class RunnerLifetime : public ::testing::Test {
 };
 
 TEST_F(RunnerLifetime, ASignalMidSessionStopsEveryChildAndLeavesNoFile) {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  // Ctrl-C, `timeout`, a closed terminal and Ctrl-\ alike.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal));
     std::vector<pid_t> children;
     const Outcome o = run(std::string(kToOnlineMenu) +
                               "tap-text \"Create Game\"\nwait 1.5\ntap-text \"Create Game\"\n"
