@@ -332,7 +332,7 @@ void PlayWithMultiPlayer::onGetLiveUserInfoDone(Cloud::liveuser_struct user) {
   std::string ignored;
   if (online::readSeatInfo(user.customData, claimed, ignored)) SeatClaims[user.name] = claimed;
   if (!browsing || !roomListView || !roomListMenu || !roomListView->isVisible()) return;
-  const std::string shown = online::textAfter(user.customData, 'u');
+  const std::string shown = online::cleanName(online::textAfter(user.customData, 'u'));
   for (Node* row : roomListMenu->getChildren()) {
     for (Node* entry : row->getChildren()) {
       if (entry->getTag() != 202) continue;

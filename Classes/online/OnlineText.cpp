@@ -172,7 +172,7 @@ std::string lookAlikeKey(const std::string& clean) {
   status = U_ZERO_ERROR;
   uspoof_getSkeletonUTF8(checker, 0, clean.data(), static_cast<int32_t>(clean.size()), skeleton.data(), needed,
                          &status);
-  return U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING ? clean : skeleton;
+  return U_FAILURE(status) ? clean : skeleton;
 }
 
 }  // namespace
