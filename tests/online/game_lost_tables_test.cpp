@@ -150,5 +150,34 @@ INSTANTIATE_TEST_SUITE_P(
                       NewcomerCase{"the_same_user_by_automatch", 3, "carol", "Carol"}),
     [](const ::testing::TestParamInfo<NewcomerCase>& c) { return std::string(c.param.name); });
 
+// A row listed while its table was still open, picked once its game has begun (bob writes the
+// mark as a seated device does at the start): the join is left at once, before any seat or board,
+// and the player leads a table of its own as after a join that found no place.
+TEST_F(OnlineGameFixture, APickOfATableWhoseGameBeganMeanwhileSeatsNobody) {
+  ASSERT_NO_FATAL_FAILURE(bobLeadsATable(3, "b1u3"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p2uCarol"));
+  OnlineGameType = 1;
+  show(PlayWithMultiPlayer::createScene());
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->roomListMenu && g->roomListMenu->getChildrenCount() == 1; }));
+  engine::Node* row = g->roomListMenu->getChildren().front();
+  bob.send("setCustomRoomData " + room + " b1u3g1");
+  std::string written;
+  while (written.find("b1u3g1") == std::string::npos) {
+    written = bob.await("setCustomRoomData ");
+    ASSERT_NE(written, "");
+  }
+  Headless::tap(Headless::centerOf(row));
+  ASSERT_TRUE(until([&] {
+    return g->mySeat == 1 && !strRoomId.empty() && strRoomId != room &&
+           service.command("rooms").find(" " + strRoomId + ":1/") != std::string::npos;
+  }));
+  EXPECT_TRUE(hasRoom(service.command("rooms"), room + ":2/3"));
+  EXPECT_TRUE(shows("Waiting For User To Join."));
+  EXPECT_FALSE(g->playAreaCreated);
+  carol.stop();
+}
+
 }  // namespace
 }  // namespace onlinegametest
