@@ -135,7 +135,7 @@ TEST_P(OnlineBegunTable, SeatsNoNewcomer) {
       return g->mySeat == 1 && !strRoomId.empty() && strRoomId != room &&
              hasRoom(service.command("rooms"), strRoomId + ":1/2");
     }));
-    EXPECT_TRUE(shows("Waiting For User To Join."));
+    EXPECT_TRUE(until([] { return shows("Waiting For User To Join."); }));
   }
   frames(30);
   EXPECT_FALSE(g->playAreaCreated);
@@ -174,7 +174,8 @@ TEST_F(OnlineGameFixture, APickOfATableWhoseGameBeganMeanwhileSeatsNobody) {
            service.command("rooms").find(" " + strRoomId + ":1/") != std::string::npos;
   }));
   EXPECT_TRUE(hasRoom(service.command("rooms"), room + ":2/3"));
-  EXPECT_TRUE(shows("Waiting For User To Join."));
+  // The join of its own table takes the listed joiner's way: the line goes and comes back.
+  EXPECT_TRUE(until([] { return shows("Waiting For User To Join."); }));
   EXPECT_FALSE(g->playAreaCreated);
   carol.stop();
 }
