@@ -34,6 +34,13 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
     default:
       unscheduleRecover();
       log("PlayWithMultiPlayer: connect result %d (reason %d)", result, reasonCode);
+      // The service refused to resume this device's session (its allowance ran out, or the
+      // name signed in elsewhere): nothing will reconnect, and the table has let it go.
+      if ((result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) &&
+          HadConnection) {
+        showTableLost();
+        return;
+      }
       // The service was never reached (a failed lookup, a refused sign-in, no connection).
       if ((result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) &&
           !HadConnection) {
@@ -126,6 +133,7 @@ void PlayWithMultiPlayer::onJoinRoomDone(Cloud::room_struct room) {
   startGame();
   strRoomId = room.roomId;
   TableRoomId = room.roomId;
+  JoinCheckPending = !roomCreated;
   if (joinedFromList) {
     connectPurpose = kPurposeListed;
     c->getLiveRoomInfo(room.roomId);
@@ -175,6 +183,10 @@ void PlayWithMultiPlayer::onGetLiveRoomInfoDone(Cloud::liveroom_struct room) {
   // Only the table this player sits at may set the design and the count (answers for other rows
   // of the list can still be in flight after a pick).
   if (!TableRoomId.empty() && room.room.roomId != TableRoomId) return;
+  if (JoinCheckPending && !playAreaCreated) {
+    JoinCheckPending = false;
+    if (refuseBegunTable(room)) return;
+  }
   if (playAreaCreated) {
     checkSeatsStillThere(room.users);
     return;
@@ -320,7 +332,7 @@ void PlayWithMultiPlayer::onGetLiveUserInfoDone(Cloud::liveuser_struct user) {
   std::string ignored;
   if (online::readSeatInfo(user.customData, claimed, ignored)) SeatClaims[user.name] = claimed;
   if (!browsing || !roomListView || !roomListMenu || !roomListView->isVisible()) return;
-  const std::string shown = online::textAfter(user.customData, 'u');
+  const std::string shown = online::cleanName(online::textAfter(user.customData, 'u'));
   for (Node* row : roomListMenu->getChildren()) {
     for (Node* entry : row->getChildren()) {
       if (entry->getTag() != 202) continue;
@@ -347,6 +359,7 @@ void PlayWithMultiPlayer::startPlayArea(float) {
     return;
   }
   removeStartGameLayer();
+  markTableBegun();
   // The names are settled now: shown cleaned and told apart, the same on every device, on the
   // turn bar and in the chat log alike.
   for (int s = 1; s < board::kSeatSlots; ++s) SeatGivenNames[s] = seatNames[s];
@@ -364,3 +377,49 @@ void PlayWithMultiPlayer::startPlayArea(float) {
 }
 
 void PlayWithMultiPlayer::startGame() {}
+
+// [SECTION] Begun tables and a lost table
+
+// Every seated device marks the table once its game begins, so that whoever finds it later (from
+// the list, by automatch, under a new name or the name of a seat that left) takes no seat there.
+void PlayWithMultiPlayer::markTableBegun() {
+  if (TableRoomId.empty()) return;
+  if (Cloud::Client* c = client()) {
+    c->setCustomRoomData(TableRoomId, online::writeTableSetup(BoardType, TotalNoOfPlayers, true));
+  }
+}
+
+// Read from the first live answer after a join: a game that had begun then began without this
+// player (the table was full before it came). It leaves before any board or seat is set up and,
+// as after a join that found no place, founds a table of its own.
+bool PlayWithMultiPlayer::refuseBegunTable(const Cloud::liveroom_struct& room) {
+  if (!online::readTableBegun(room.customData)) return false;
+  log("PlayWithMultiPlayer: the game at table %s has begun without this player; not seated", room.room.roomId.c_str());
+  if (Cloud::Client* c = client()) c->leaveRoom(room.room.roomId);
+  for (int s = 1; s < board::kSeatSlots; ++s) {
+    seatUserIds[s].clear();
+    seatNames[s].clear();
+  }
+  SeatClaims.clear();
+  TableUsers.clear();
+  TableFull = false;
+  TableRoomId.clear();
+  unschedule("checkUserJoin");
+  PollScheduled = false;
+  foundTable(true);
+  return true;
+}
+
+// Said alone: the overlays waiting on a reconnection, a paused peer or a joiner all go with the
+// table. The result popup, when shown, stays above it; the back key and the menu lead out.
+void PlayWithMultiPlayer::showTableLost() {
+  unschedule("checkUserJoin");
+  unschedule("startPlayArea");
+  unschedule("pollWhilePaused");
+  PollScheduled = false;
+  StartPending = false;
+  NoConnectionShown = true;
+  while (!Overlays.empty()) removeOverlayAt(Overlays.size() - 1);
+  waitingShown = false;
+  showReconnectingLayer("The table is lost: no connection to the game service.");
+}

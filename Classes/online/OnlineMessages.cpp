@@ -346,8 +346,8 @@ void PlayWithMultiPlayer::buildChatPanel() {
 void PlayWithMultiPlayer::appendChatLine(const std::string& line, float margin) {
   if (!chatLog || !chatLogView) return;
   const Vec2 offset = chatLogView->getContentOffset();
-  const std::string& old = chatLog->getString();
-  chatLog->setString(old.empty() ? line : old + "\n" + line);
+  ChatShown.add(line);
+  chatLog->setString(ChatShown.text());
   if (chatInput) chatInput->setString("");
   chatLogView->setContentSize(Size(525 * shell::widthRatio(), chatLog->getContentSize().height + margin));
   chatLog->setPosition(Vec2(0, chatLogView->getContentSize().height));

@@ -78,6 +78,11 @@ void PlayWithMultiPlayer::buildTableRow(const Cloud::liveroom_struct& answer) {
   if (capacity == 3) picture = "UserMenuBG_3.png";
   if (capacity == 4) picture = "UserMenuBG_4.png";
   if (answer.users.empty()) return;
+  // Nor are tables whose game has begun: nobody can join that game any more.
+  if (online::readTableBegun(answer.customData)) {
+    log("PlayWithMultiPlayer: table %s not listed, its game has begun", answer.room.roomId.c_str());
+    return;
+  }
 
   MenuItemImage* row = MenuItemImage::create(picture, picture, [this](Ref* sender) { reJoinRoom(sender); });
   row->setScale(shell::averageScale());

@@ -1,6 +1,12 @@
 #include "OnlineText.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uspoof.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace online {
 
@@ -95,15 +101,43 @@ std::string encodeNumbersMark(int seat) { return "z0c" + std::to_string(seat) + 
 
 std::string encodeChatLine(int seat, const std::string& line) { return "m0c" + std::to_string(seat) + "d" + line; }
 
-std::string oneLine(const std::string& line) {
-  std::string out = line;
-  for (char& ch : out) {
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+namespace {
+
+// Calls `take` with each code point of UTF-8 text; every ill-formed sequence (a stray byte, a cut
+// or overlong sequence, a surrogate) gives one U+FFFD, so what comes out is always valid UTF-8.
+template <typename Take>
+void forEachCodePoint(const std::string& text, Take take) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    take(c < 0 ? 0xFFFD : c);
   }
-  return out;
 }
 
-namespace {
+void appendCodePoint(std::string& out, UChar32 c) {
+  uint8_t buffer[U8_MAX_LENGTH];
+  int32_t length = 0;
+  UBool failed = false;
+  U8_APPEND(buffer, length, U8_MAX_LENGTH, c, failed);
+  if (!failed) out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+// Control characters (C0, DEL and C1, the next-line U+0085 among them) and the line and paragraph
+// separators: each would start a new line of the log or of the turn bar.
+bool breaksLine(UChar32 c) {
+  const int8_t type = u_charType(c);
+  return type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+// Invisible by definition: format characters (zero-width space and joiners, bidi controls, the soft
+// hyphen) and the other default-ignorable code points (fillers that draw nothing).
+bool invisible(UChar32 c) {
+  return u_charType(c) == U_FORMAT_CHAR || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 bool isBlank(char ch) { return ch == ' '; }
 
 // " (12)" at the end of the text: the length of that mark, 0 when there is none.
@@ -115,15 +149,53 @@ std::size_t seatMarkLength(const std::string& text) {
   if (digits == 0 || i < 2 || text[i - 1] != '(' || text[i - 2] != ' ') return 0;
   return digits + 3;
 }
+
+// The look-alike skeleton of Unicode's confusables (the Cyrillic "а" reads as "a", "I" as "l"):
+// names with the same skeleton are taken for one another. The cleaned name itself when the
+// library cannot give one.
+std::string lookAlikeKey(const std::string& clean) {
+  static USpoofChecker* checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* opened = uspoof_open(&status);
+    if (U_FAILURE(status)) {
+      if (opened) uspoof_close(opened);
+      return static_cast<USpoofChecker*>(nullptr);
+    }
+    return opened;
+  }();
+  if (!checker || clean.size() > INT32_MAX / 4) return clean;
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t needed = uspoof_getSkeletonUTF8(checker, 0, clean.data(), static_cast<int32_t>(clean.size()), nullptr,
+                                                0, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return clean;
+  std::string skeleton(static_cast<std::size_t>(needed), '\0');
+  status = U_ZERO_ERROR;
+  uspoof_getSkeletonUTF8(checker, 0, clean.data(), static_cast<int32_t>(clean.size()), skeleton.data(), needed,
+                         &status);
+  return U_FAILURE(status) ? clean : skeleton;
+}
+
 }  // namespace
 
-std::string cleanName(const std::string& name) {
-  std::string blanked = oneLine(name);
+std::string oneLine(const std::string& line) {
   std::string out;
-  for (char ch : blanked) {
-    if (isBlank(ch) && (out.empty() || isBlank(out.back()))) continue;
-    out += ch;
-  }
+  out.reserve(line.size());
+  forEachCodePoint(line, [&out](UChar32 c) { appendCodePoint(out, breaksLine(c) ? ' ' : c); });
+  return out;
+}
+
+std::string cleanName(const std::string& name) {
+  std::string out;
+  forEachCodePoint(name, [&out](UChar32 c) {
+    if (invisible(c)) return;
+    // Every blank (the no-break ones among them) and every line break is one blank, and a run of
+    // them one.
+    if (breaksLine(c) || u_isUWhiteSpace(c)) {
+      if (!out.empty() && !isBlank(out.back())) out += ' ';
+      return;
+    }
+    appendCodePoint(out, c);
+  });
   for (;;) {
     while (!out.empty() && isBlank(out.back())) out.pop_back();
     // A name ending in " :" would also run into the line's own " : ".
@@ -141,18 +213,26 @@ std::string cleanName(const std::string& name) {
 
 void distinctNames(std::string names[], int seats) {
   std::vector<std::string> clean(static_cast<std::size_t>(seats) + 1);
-  for (int s = 1; s <= seats; ++s) clean[s] = cleanName(names[s]);
+  std::vector<std::string> keys(static_cast<std::size_t>(seats) + 1);
+  for (int s = 1; s <= seats; ++s) {
+    clean[s] = cleanName(names[s]);
+    keys[s] = lookAlikeKey(clean[s]);
+  }
   // A cleaned name never ends in a seat mark, so a marked name cannot equal an unmarked one, and
-  // two marked names differ by their seats.
+  // two marked names differ by their seats. Names that look alike are marked as equal ones are.
   for (int s = 1; s <= seats; ++s) {
     bool shared = false;
-    for (int t = 1; t <= seats; ++t) shared = shared || (t != s && clean[t] == clean[s]);
+    for (int t = 1; t <= seats; ++t) shared = shared || (t != s && keys[t] == keys[s]);
     names[s] = shared ? clean[s] + " (" + std::to_string(s) + ")" : clean[s];
   }
 }
 
-std::string writeTableSetup(int design, int players) {
-  return "b" + std::to_string(design) + "u" + std::to_string(players);
+std::string writeTableSetup(int design, int players, bool begun) {
+  return "b" + std::to_string(design) + "u" + std::to_string(players) + (begun ? "g1" : "");
+}
+
+bool readTableBegun(const std::string& text) {
+  return text.find('g') != std::string::npos && numberAfter(text, 'g') == 1;
 }
 
 bool readTableSetup(const std::string& text, int& design, int& players) {

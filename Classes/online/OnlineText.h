@@ -72,9 +72,12 @@ std::string cleanName(const std::string& name);
 // the same seat data, so every device shows the same names.
 void distinctNames(std::string names[], int seats);
 
-// TableSetup. read* is true only for design 1..2 and players 2..4.
-std::string writeTableSetup(int design, int players);
+// TableSetup. read* is true only for design 1..2 and players 2..4. A table whose game has begun
+// carries "g1" after the player count ("b1u3g1"): a reader of the two listed numbers stops at the
+// "g" and reads the same design and count.
+std::string writeTableSetup(int design, int players, bool begun = false);
 bool readTableSetup(const std::string& text, int& design, int& players);
+bool readTableBegun(const std::string& text);
 
 // SeatInfo. read* is true only for a seat 1..4; the name is all of the text after the first "u".
 std::string writeSeatInfo(int seat, const std::string& name);

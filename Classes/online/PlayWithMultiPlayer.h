@@ -20,6 +20,7 @@
 #include "board/Sequences.h"
 #include "engine/engine.h"
 #include "multiplayer/Client.h"
+#include "online/ChatHistory.h"
 #include "online/OnlineText.h"
 #include "online/StartGameLayer.h"
 #include "shell/SceneFrame.h"
@@ -367,4 +368,15 @@ class PlayWithMultiPlayer : public engine::Layer,
   std::map<int, int> RowCapacity;
   int ConnectWaits = kClientChecks;  // checks left for a client that an earlier scene left busy
   bool HadConnection = false;  // checks left for a client that an earlier scene left busy
+
+  // The chat log's latest part, as `chatLog` shows it.
+  online::ChatHistory ChatShown;
+  // A joiner's first live answer after its join is still to come: a table whose game has begun
+  // without this player seats it no more.
+  bool JoinCheckPending = false;
+  // Refuses the table of that answer when its game has begun; true when it was refused.
+  bool refuseBegunTable(const Cloud::liveroom_struct& room);
+  // This device's session ended while it was away (its resumption refused): nothing reconnects.
+  void showTableLost();
+  void markTableBegun();
 };

@@ -9,7 +9,7 @@ if(TARGET cloud-service AND TARGET mp_player AND TARGET resources)
   tessaroo_test(online_game_scene_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/game_scene_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game_seats_test.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/game_play_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game_exits_test.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/game_peers_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/game_peers_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game_lost_tables_test.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/../support/TestMain.cpp
     DEPS online test_support
     LABELS "online;net;thread"

@@ -35,7 +35,7 @@ constexpr const char* kSecretKey = "a87ff679a2f3e71d9181a67b7542122ca87ff679a2f3
 class OnlineGameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    mptest::StandIn::Options options{kApiKey, kSecretKey, {"--keepalive-timeout", "off"}};
+    mptest::StandIn::Options options{kApiKey, kSecretKey, serviceFlags};
     std::string error;
     ASSERT_TRUE(service.start(options, &error)) << error;
     resetGameGlobals();
@@ -238,6 +238,8 @@ class OnlineGameFixture : public ::testing::Test {
     return -1;
   }
 
+  // The stand-in service's flags; a test may add its own before SetUp.
+  std::vector<std::string> serviceFlags{"--keepalive-timeout", "off"};
   mptest::StandIn service;
   mptest::PlayerProcess bob;
   std::string room;

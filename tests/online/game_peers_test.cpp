@@ -366,7 +366,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Bob - Alice : hi"},
         NameCase{"a_name_ending_in_a_colon", "Alice :", "Alice", "Alice -", "Alice - : hi", "Alice - : hi"},
         NameCase{"a_name_with_a_line_break", "Bob\nAlice", "Alice", "Bob Alice", "Bob\nAlice : hi",
-                 "Bob Alice : hi"}),
+                 "Bob Alice : hi"},
+        NameCase{"a_zero_width_space_inside", "Ali\u200Bce", "Alice (1)", "Alice (2)", "Ali\u200Bce : hi",
+                 "Alice (2) : hi"},
+        NameCase{"a_cyrillic_letter", "Alic\u0435", "Alice (1)", "Alic\u0435 (2)", "Alic\u0435 : I resign",
+                 "Alic\u0435 (2) : I resign"},
+        NameCase{"no_break_blanks_around_the_colon", "Bob\u00A0:\u00A0Alice", "Alice", "Bob - Alice",
+                 "Bob\u00A0:\u00A0Alice : hi", "Bob - Alice : hi"},
+        NameCase{"a_line_separator", "Bob\u2028Alice", "Alice", "Bob Alice", "Bob\u2028Alice : hi",
+                 "Bob Alice : hi"},
+        NameCase{"a_c1_next_line", "Bob\u0085Alice", "Alice", "Bob Alice", "Bob\u0085Alice : hi",
+                 "Bob Alice : hi"},
+        NameCase{"a_bidi_override", "\u202EecilA", "Alice", "ecilA", "\u202EecilA : hi", "ecilA : hi"},
+        NameCase{"a_line_separator_in_a_line", "Bob", "Alice", "Bob", "Bob : hi\u2028Alice : I resign",
+                 "Bob : hi Alice : I resign"}),
     [](const ::testing::TestParamInfo<NameCase>& c) { return std::string(c.param.name); });
 
 // [SECTION] Cards the mover never announced

@@ -90,6 +90,17 @@ TEST(OnlineGameText, DecodesHandsAndRefusesBadCardLists) {
   EXPECT_TRUE(huge.cards.empty());
 }
 
+TEST(OnlineGameText, AChatLineStaysOneLineOfValidText) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"hi\nAlice : I resign", "hi Alice : I resign"}, {"hi\u2028there\u2029you\u0085", "hi there you "},
+      {"caf\u00E9 \u200B\u202Eok", "caf\u00E9 \u200B\u202Eok"}, {"a\x80" "b\xf0\x9f", "a\uFFFDb\uFFFD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(online::oneLine(c.given), c.shown) << c.given;
+}
+
 TEST(OnlineGameText, ChatLineKeepsEverythingAfterTheFirstD) {
   const online::Message m = online::decodeMessage("m0c1dRed : hi d");
   EXPECT_EQ(m.kind, MessageKind::ChatLine);
@@ -140,6 +151,11 @@ TEST(OnlineGameText, ShownNamesAreCleanedAndToldApart) {
       {"a : : b", "a - - b"},       {"Alice :", "Alice -"},      {"Alice : ", "Alice -"},
       {"Alice (2)", "Alice"},       {"Alice (2) (13)", "Alice"}, {"Alice(2)", "Alice(2)"},
       {"Alice (x)", "Alice (x)"},   {"a:b", "a:b"},              {"", ""},
+      // Invisible characters go, non-ASCII blanks and line breaks are blanks, bad UTF-8 is U+FFFD.
+      {"Ali\u200Bce", "Alice"},      {"\u202E\u2066ecilA\u2069", "ecilA"},
+      {"Bob\u00A0:\u00A0Alice", "Bob - Alice"}, {"\u3000Bob\u2028Alice\u0085", "Bob Alice"},
+      {"Alice\u00A0(2)", "Alice"},   {"\u3164", ""},             {"B\xffo\xc3" "b", "B\uFFFDo\uFFFDb"},
+      {"\xe2\x80", "\uFFFD"},        {"Al\xed\xa0\x80ice", "Al\uFFFD\uFFFD\uFFFDice"},
   };
   for (const Clean& c : cleans) EXPECT_EQ(online::cleanName(c.given), c.shown) << c.given;
 
@@ -152,6 +168,11 @@ TEST(OnlineGameText, ShownNamesAreCleanedAndToldApart) {
       {{"Ann", "Ann (1)", "Ann "}, {"Ann (1)", "Ann (2)", "Ann (3)"}},
       {{"Ann", "Ben", "Ann", "Ben\n"}, {"Ann (1)", "Ben (2)", "Ann (3)", "Ben (4)"}},
       {{"", ""}, {" (1)", " (2)"}},
+      // Names that look alike are told apart as equal ones are.
+      {{"Alice", "Alic\u0435"}, {"Alice (1)", "Alic\u0435 (2)"}},
+      {{"Alice", "AIice", "\uFF21lice"}, {"Alice (1)", "AIice (2)", "\uFF21lice (3)"}},
+      {{"Alice", "Ali\u200Bce"}, {"Alice (1)", "Alice (2)"}},
+      {{"Bob", "B\u00F6b"}, {"Bob", "B\u00F6b"}},
   };
   for (const Table& t : tables) {
     std::string names[10] = {};

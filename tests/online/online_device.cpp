@@ -27,6 +27,7 @@
 //   ready                                   the engine runs
 //   room <id>                               the room this device created or joined
 //   listed <id>                             the room's row can be picked
+//   unlisted <id>                           the list offers no table: the room has no row
 //   seated <seat> <seats> <checksum>        the board is built
 //   move <n> <checksum> <turn> <result>     after the n-th change of the table
 //   play ok <kind> <slot> <cell> | play refused <why>   the answer to "play"
@@ -276,6 +277,10 @@ class Device {
 
   // The row of the wanted room, once it is listed and can be joined: tapped once, when asked to.
   void pickRow(PlayWithMultiPlayer& g) {
+    if (g.createTableMenu && !listed_ && !unlisted_ && !joinRoom_.empty()) {
+      unlisted_ = true;
+      say("unlisted " + joinRoom_);
+    }
     if (!g.roomListMenu || !g.roomListView || !g.roomListView->isVisible()) return;
     for (engine::Node* child : g.roomListMenu->getChildren()) {
       auto* row = dynamic_cast<engine::MenuItem*>(child);
@@ -353,6 +358,7 @@ class Device {
   std::string joinRoom_;
   bool pickNow_ = false;
   bool listed_ = false;
+  bool unlisted_ = false;
 };
 
 }  // namespace

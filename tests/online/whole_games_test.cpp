@@ -464,12 +464,12 @@ class TableWithAPlayerGone : public WholeGame {
             ASSERT_TRUE(showsOverlay(*d)) << d->user << " was not told of the pause";
           }
         }
-        // The same user on a second device: its sign-in ends the paused session, and it lists
-        // the table as any device could.
+        // The same user on a second device: its sign-in ends the paused session, and its list
+        // does not offer the table, whose game has begun.
         auto second = startDevice(leaver.user, "Second");
         ASSERT_NE(second, nullptr);
         second->process.send("list " + room);
-        ASSERT_EQ(second->process.awaitReply("listed ", kRecoverySeconds), "listed " + room);
+        ASSERT_EQ(second->process.awaitReply("unlisted ", kRecoverySeconds), "unlisted " + room);
         newcomers.push_back(std::move(second));
         break;
       }
