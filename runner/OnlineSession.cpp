@@ -35,4 +35,12 @@ std::string nameOfSeat(int seat) {
   return "seat " + std::to_string(seat);
 }
 
+std::string nameOfUser(const std::string& user) {
+  if (!user.empty() && user == state().sceneUser && !state().sceneName.empty()) return state().sceneName;
+  for (auto& p : state().peers) {
+    if (p->id == user) return p->name;
+  }
+  return user;
+}
+
 }  // namespace runner::detail
