@@ -157,11 +157,11 @@ TEST_F(RunnerLifetime, ATakenServicePortEndsTheRunWhereItHappensAndSaysWhy) {
 // The online game's scene paces its frames after the result too, so the first pause is real time:
 // without a keep-alive, both services would quit in it (the idle limit leaves room for a runner
 // starved on a busy machine). The second pause, between the games with Bob's process still
-// running, is no online play: its virtual hours pass in moments, so the run ends within its bound.
+// running, is no online play: its virtual hour passes in moments, so the run ends within its bound.
 TEST_F(RunnerLifetime, OnlineGamesFollowOneAnotherAcrossAPauseLongerThanTheIdleLimit) {
   std::string first = kOneGame;
   first.replace(first.find("wait 1\n"), 7, "wait 10\n");
-  const Outcome o = run(std::string(kToOnlineMenu) + first + "wait 20000\n" + kOneGame, {"TESSAROO_SERVICE_IDLE_SECONDS=8"});
+  const Outcome o = run(std::string(kToOnlineMenu) + first + "wait 3000\n" + kOneGame, {"TESSAROO_SERVICE_IDLE_SECONDS=8"});
   ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
   EXPECT_EQ(WEXITSTATUS(o.waitStatus), 0) << o.err << o.out;
   std::size_t results = 0;
