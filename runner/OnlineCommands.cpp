@@ -113,7 +113,10 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
   const std::string reply = st.service->command("drop " + peer->id);
   if (reply != "ok 1") return "the service could not drop " + who + " (" + reply + ")";
   trace.note("the service drops " + who + "'s connection");
-  const bool atTable = runningGame() && peer->seated;
+  // A game that is itself off the service hears of neither.
+  Cloud::Client* client = Cloud::Client::getInstance();
+  const bool atTable = runningGame() && peer->seated && client &&
+                       client->getState() == Cloud::ConnectionState::connected;
   if (atTable && !framesUntil([peer] { return gameWaitsFor(*peer); })) return "the game does not show " + who + " away";
   if (awaitHeard(*peer, "connect " + std::to_string(Cloud::ResultCode::connection_error_recoverable)).empty()) {
     return who + " did not notice the loss";
