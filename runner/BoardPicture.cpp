@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "board/BoardLayout.h"
 
@@ -106,6 +107,31 @@ std::string teamsText(const std::string* seatNames, int seats) {
   if (seats != 4) return "";
   return "teams: 1+3 (" + seatNames[1] + ", " + seatNames[3] + ") against 2+4 (" + seatNames[2] + ", " + seatNames[4] +
          ")";
+}
+
+std::string boardLegend(int seats) {
+  return std::string("board: each cell's card, then ") +
+         (seats == 4 ? "the team of its chip (1 for 1+3, 2 for 2+4)" : "the seat of its chip") +
+         " (. while free), * when in a completed line; ** the corners";
+}
+
+std::string resultCounts(const std::string* countNames, const int* seatMoves, const int* seatLines, int seats,
+                         double seconds) {
+  std::string moves, lines;
+  for (int s = 1; s <= seats; ++s) moves += (s > 1 ? ", " : "") + countNames[s] + " " + std::to_string(seatMoves[s]);
+  auto seatLine = [&](int s) { return countNames[s] + " " + std::to_string(seatLines[s]); };
+  if (seats == 4) {
+    for (int first = 1; first <= 2; ++first) {
+      lines += (first > 1 ? ", " : "") + std::string("team ") + std::to_string(first) + "+" + std::to_string(first + 2) +
+               " " + std::to_string(seatLines[first] + seatLines[first + 2]) + " (" + seatLine(first) + ", " +
+               seatLine(first + 2) + ")";
+    }
+  } else {
+    for (int s = 1; s <= seats; ++s) lines += (s > 1 ? ", " : "") + seatLine(s);
+  }
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f s", seconds);
+  return "(moves: " + moves + "; lines: " + lines + "; " + time + ")";
 }
 
 }  // namespace runner

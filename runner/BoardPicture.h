@@ -30,5 +30,13 @@ std::string lineTally(const int* seatLines, int seat, int seats, int linesToWin)
 // Four players play as two teams, seats 1 and 3 against 2 and 4: "teams: 1+3 (You, Computer 2)
 // against 2+4 (Computer 1, Computer 3)"; "" for fewer seats.
 std::string teamsText(const std::string* seatNames, int seats);
+// What the grid's numbers mean: the seat of a chip, or at four the team of a chip (partners share a
+// colour, so a chip tells the team, not the seat).
+std::string boardLegend(int seats);
+// The counts after a result: "(moves: you 15, Computer 1 14; lines: you 2, Computer 1 1; 14.8 s)";
+// at four the lines by team, each with its seats: "lines: team 1+3 2 (you 1, Computer 2 1), ...".
+// `countNames[s]` is seat s as the counts name it ("you" for the player's own).
+std::string resultCounts(const std::string* countNames, const int* seatMoves, const int* seatLines, int seats,
+                         double seconds);
 
 }  // namespace runner

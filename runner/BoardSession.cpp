@@ -135,26 +135,10 @@ struct Game {
     return out;
   }
 
-  // "(moves: you 15, Computer 1 14; lines: you 2, Computer 1 1; 14.8 s)"; at four the lines by
-  // team, each with its seats.
   std::string counts() const {
-    std::string moves, lines;
-    for (int s = 1; s <= g->NoOfPlayers; ++s) {
-      moves += (s > 1 ? ", " : "") + countName(*g, s) + " " + std::to_string(r.seatMoves[s]);
-    }
-    auto seatLines = [this](int s) { return countName(*g, s) + " " + std::to_string(g->PlayerLines[s]); };
-    if (g->NoOfPlayers == 4) {
-      for (int first = 1; first <= 2; ++first) {
-        lines += (first > 1 ? ", " : "") + std::string("team ") + std::to_string(first) + "+" + std::to_string(first + 2) +
-                 " " + std::to_string(g->PlayerLines[first] + g->PlayerLines[first + 2]) + " (" + seatLines(first) +
-                 ", " + seatLines(first + 2) + ")";
-      }
-    } else {
-      for (int s = 1; s <= g->NoOfPlayers; ++s) lines += (s > 1 ? ", " : "") + seatLines(s);
-    }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
-    return "(moves: " + moves + "; lines: " + lines + "; " + seconds + ")";
+    std::string names[board::kSeatSlots];
+    for (int s = 1; s <= g->NoOfPlayers && s < board::kSeatSlots; ++s) names[s] = countName(*g, s);
+    return resultCounts(names, r.seatMoves, g->PlayerLines, g->NoOfPlayers, r.seconds);
   }
 };
 
@@ -193,9 +177,7 @@ std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* r
   const std::string teams = teamsText(names, g->NoOfPlayers);
   if (!teams.empty()) trace.note(teams);
   // Partners share a colour, so a chip tells the team, not the seat.
-  trace.note(std::string("board: each cell's card, then ") +
-             (teams.empty() ? "the seat of its chip" : "the team of its chip (1 for 1+3, 2 for 2+4)") +
-             " (. while free), * when in a completed line; ** the corners");
+  trace.note(boardLegend(g->NoOfPlayers));
   trace.note(boardLines(*g, "at the start"));
   game.before.take(*g);
   MovesSource moves(trace, game);

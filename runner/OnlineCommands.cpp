@@ -76,8 +76,17 @@ std::string playerChat(const ScenarioStep& step) {
   return "";
 }
 
+// Whether the game's table waits for the player: its "Waiting for ID response..." overlay shows
+// (touches are off while it does).
+bool gameWaitsFor(const Peer& peer) {
+  engine::Label* waiting = Headless::findLabelWithText("Waiting for " + peer.id + " response...");
+  return waiting && waiting->isVisibleInTree();
+}
+
 // Drops the connection of the scene's client ("you") or of a scripted player at the service, and
-// waits until that player has recovered its session.
+// waits until that player has recovered its session. For a scripted player at the game's table,
+// the game must show it away before it is told to recover, and back before the step ends: its
+// return reaches the game on a path of its own, which may come after the player's own answer.
 std::string dropConnection(const ScenarioStep& step, Trace& trace) {
   OnlineState& st = state();
   if (step.args.size() != 1) return "online-drop needs you or a player's name";
@@ -104,6 +113,11 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
   const std::string reply = st.service->command("drop " + peer->id);
   if (reply != "ok 1") return "the service could not drop " + who + " (" + reply + ")";
   trace.note("the service drops " + who + "'s connection");
+  // A game that is itself off the service hears of neither.
+  Cloud::Client* client = Cloud::Client::getInstance();
+  const bool atTable = runningGame() && peer->seated && client &&
+                       client->getState() == Cloud::ConnectionState::connected;
+  if (atTable && !framesUntil([peer] { return gameWaitsFor(*peer); })) return "the game does not show " + who + " away";
   if (awaitHeard(*peer, "connect " + std::to_string(Cloud::ResultCode::connection_error_recoverable)).empty()) {
     return who + " did not notice the loss";
   }
@@ -112,8 +126,47 @@ std::string dropConnection(const ScenarioStep& step, Trace& trace) {
   if (back.rfind("connect " + std::to_string(Cloud::ResultCode::success_recovered), 0) != 0) {
     return who + " could not recover (" + back + ")";
   }
+  if (atTable && !framesUntil([peer] { return !gameWaitsFor(*peer); })) return "the game does not show " + who + " back";
   trace.note(who + "'s connection is back");
   return printChecksums(trace, "after " + who + "'s connection is back");
+}
+
+// The milliseconds of `online-delay WHO MS`, -1 when they cannot be played.
+int delayMilliseconds(const ScenarioStep& step) {
+  if (step.args.size() != 2 || (step.args[0] != "you" && !isPeerName(step.args[0]))) return -1;
+  const std::string& ms = step.args[1];
+  if (ms.empty() || ms.size() > 5 || ms.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int value = std::atoi(ms.c_str());
+  return value <= 10000 ? value : -1;
+}
+
+std::string checkDelay(const ScenarioStep& step) {
+  return delayMilliseconds(step) >= 0 ? "" : "online-delay needs you, Bob, Carol or Dave and MS from 0 to 10000";
+}
+
+// A slow network: the service holds every later message to that player's connection.
+std::string delayConnection(const ScenarioStep& step, Trace& trace) {
+  const int ms = delayMilliseconds(step);
+  if (ms < 0) return checkDelay(step);
+  OnlineState& st = state();
+  if (!st.service) return "no multiplayer service is running";
+  const std::string& who = step.args[0];
+  std::string user;
+  if (who == "you") {
+    PlayWithMultiPlayer* g = runningGame();
+    if (!g || g->playerName.empty()) return "no online game is running";
+    user = g->playerName;
+  } else {
+    Peer* peer = peerNamed(who);
+    if (!peer || !peer->up) return who + " is not connected";
+    user = peer->id;
+  }
+  const std::string reply = st.service->command("delay " + std::to_string(ms) + " " + user);
+  if (reply.rfind("ok", 0) != 0) return "the service could not delay " + who + " (" + reply + ")";
+  const std::string whose = who == "you" ? std::string("your") : who + "'s";
+  trace.note(ms == 0 ? "the service no longer holds " + whose + " messages"
+                     : "the service holds " + whose + " messages " + std::to_string(ms) + " ms");
+  return "";
 }
 
 // Whether `online-peer NAME ARGS` (or `online-opponent ARGS`, with `command` naming which) can be
@@ -270,13 +323,19 @@ void addOnlineCommands(Trace& trace, Scenario& scenario) {
                            [](const ScenarioStep& step) { return checkPeerStep("online-opponent", "Bob", step.args); }});
   scenario.addCommand("online-drop",
                       Info{"online-drop you|NAME",
-                           "the service drops that player's connection; the step ends once the session is recovered",
+                           "the service drops that player's connection; the step ends once the session is recovered "
+                           "and the game shows the player back",
                            [&trace](const ScenarioStep& step) { return dropConnection(step, trace); },
                            [](const ScenarioStep& step) -> std::string {
                              return step.args.size() == 1 && (step.args[0] == "you" || isPeerName(step.args[0]))
                                         ? ""
                                         : "online-drop needs you, Bob, Carol or Dave";
                            }});
+  scenario.addCommand("online-delay",
+                      Info{"online-delay you|NAME MS",
+                           "a slow network: the service holds every later message to that player's connection for MS "
+                           "milliseconds (0 ends it; a new connection starts without)",
+                           [&trace](const ScenarioStep& step) { return delayConnection(step, trace); }, checkDelay});
   scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
                                           [&trace](const ScenarioStep& step) -> std::string {
                                             if (!step.args.empty()) return "online-move takes no argument";

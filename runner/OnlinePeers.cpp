@@ -46,7 +46,7 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
     if (m.numbersMark) return;  // a joining device says it numbers its moves: no hand
     const std::string why = peer.table.receiveHand(seatOfUser(sender), m.seat, m.cards, m.cardsValid);
     if (!why.empty()) {
-      st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
+      st.news.push_back(withRaw(peer.name + " refuses a hand from " + nameOfUser(sender) + ": " + why, text));
     }
     return;
   }
@@ -54,7 +54,7 @@ void receive(Peer& peer, const std::string& text, const std::string& sender) {
   if (why == PeerTable::kCopy) {
     if (st.raw) st.news.push_back(withRaw(peer.name + " ignores a copy of the move of " + nameOfSeat(m.seat), text));
   } else if (!why.empty()) {
-    st.news.push_back(withRaw(peer.name + " refuses a move from " + nameOfSeat(seatOfUser(sender)) + ": " + why, text));
+    st.news.push_back(withRaw(peer.name + " refuses a move from " + nameOfUser(sender) + ": " + why, text));
   } else if (st.raw) {
     st.news.push_back(withRaw(peer.name + " receives the move of " + nameOfSeat(m.seat), text));
   }
@@ -98,11 +98,7 @@ std::string tellHeard(const Peer& peer, const std::string& line) {
     return close == std::string::npos || comma == std::string::npos ? std::string("?")
                                                                     : line.substr(comma + 1, close - comma - 1);
   };
-  auto user = [&line]() {
-    const std::string who = line.substr(line.rfind(' ') + 1);
-    const int seat = seatOfUser(who);
-    return seat == 0 ? who : nameOfSeat(seat);
-  };
+  auto user = [&line]() { return nameOfUser(line.substr(line.rfind(' ') + 1)); };
   const std::string& name = peer.name;
   if (starts("connect ")) return name + connectText(std::atoi(line.c_str() + 8));
   if (starts("disconnect ")) return name + " signs out";
@@ -115,16 +111,8 @@ std::string tellHeard(const Peer& peer, const std::string& line) {
   }
   if (starts("userJoinedRoom ")) return name + " sees " + user() + " join the table";
   if (starts("userLeftRoom ")) return name + " sees " + user() + " leave the table";
-  if (starts("paused ")) {
-    const std::string who = line.substr(7, line.find(',') - 7);
-    const int seat = seatOfUser(who);
-    return name + " sees " + (seat == 0 ? who : nameOfSeat(seat)) + " paused";
-  }
-  if (starts("resumed ")) {
-    const std::string who = line.substr(8, line.find(',') - 8);
-    const int seat = seatOfUser(who);
-    return name + " sees " + (seat == 0 ? who : nameOfSeat(seat)) + " back";
-  }
+  if (starts("paused ")) return name + " sees " + nameOfUser(line.substr(7, line.find(',') - 7)) + " paused";
+  if (starts("resumed ")) return name + " sees " + nameOfUser(line.substr(8, line.find(',') - 8)) + " back";
   return "";
 }
 
@@ -222,12 +210,16 @@ std::string peerCreate(Peer& peer) {
   return "";
 }
 
+// The player leaves the table, told once the service has taken it, then signs out.
 std::string peerLeave(Peer& peer, Trace& trace) {
   if (!peer.up) return peer.name + " is not connected";
-  if (!state().room.empty() && peer.seated) tell(peer, "leaveRoom " + state().room);
+  if (!state().room.empty() && peer.seated) {
+    tell(peer, "leaveRoom " + state().room);
+    if (awaitHeard(peer, "leaveRoom ").empty()) return peer.name + " could not leave the table";
+    trace.note(peer.name + " leaves the table");
+  }
   tell(peer, "disconnect");
   if (awaitHeard(peer, "disconnect ").empty()) return peer.name + " could not sign out";
-  trace.note(peer.name + " leaves the table");
   peer.seated = false;
   peer.signedIn = false;
   return "";

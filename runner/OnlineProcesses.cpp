@@ -2,9 +2,10 @@
 
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/stat.h>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <random>
 
 #include "OnlineWaits.h"
@@ -48,14 +49,27 @@ std::string freshKey() {
   return key;
 }
 
-// The game's own connection attempts, as usual, with the descriptor of the last one kept so that
-// a frame can wait on the socket. Written on the connect thread, read on the main thread.
-std::atomic<int> clientSocket{-1};
+// The game's own connection attempts, as usual, with the socket of the last one kept so that a
+// frame can wait on it. A descriptor number outlives its socket (the client closes it on a sign-out
+// or a loss, and the next open file may take the number), so the socket is known by its inode too
+// and watched only while that number still names it. Written on the connect thread, read on the
+// main thread.
+struct DialledSocket {
+  int descriptor = -1;
+  ino_t inode = 0;
+};
+std::mutex dialledMutex;
+DialledSocket dialled;
+
 class WatchedConnector final : public Cloud::detail::Connector {
  public:
   int dial(const sockaddr_in& server) override {
     const int descriptor = Connector::dial(server);
-    clientSocket.store(descriptor);
+    DialledSocket now;
+    struct stat about {};
+    if (descriptor >= 0 && ::fstat(descriptor, &about) == 0) now = DialledSocket{descriptor, about.st_ino};
+    const std::lock_guard<std::mutex> lock(dialledMutex);
+    dialled = now;
     return descriptor;
   }
 };
@@ -167,7 +181,16 @@ void killProcess(Peer& peer) {
 
 void tell(Peer& peer, const std::string& line) { peer.process.writeLine(line); }
 
-int watchedClientSocket() { return clientSocket.load(); }
+int watchedClientSocket() {
+  DialledSocket last;
+  {
+    const std::lock_guard<std::mutex> lock(dialledMutex);
+    last = dialled;
+  }
+  struct stat about {};
+  if (last.descriptor < 0 || ::fstat(last.descriptor, &about) != 0) return -1;
+  return S_ISSOCK(about.st_mode) && about.st_ino == last.inode ? last.descriptor : -1;
+}
 
 std::vector<std::string> watchService() {
   static KeepAlive keepAlive;

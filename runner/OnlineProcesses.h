@@ -1,7 +1,7 @@
 #pragma once
 // The processes behind online play: the stand-in multiplayer service on a loopback address of its
 // own, started with fresh keys the first time it is needed (the game's client is made then too,
-// with its connections watched so a frame can wait on its socket), and the scripted players, each
+// with its connections watched so a frame can wait on its open socket), and the scripted players, each
 // the multiplayer tests' player program in a process of its own, started and connected when a
 // scenario first names it. All of them last until stopProcesses() at the end of the run. Main
 // thread, but for the client's connect thread, which records the socket it dials.
@@ -30,7 +30,8 @@ void tell(Peer& peer, const std::string& line);
 // After every frame: the service is kept alive while the session lasts; one that has stopped all
 // the same is reaped, told in the returned line, and ends the run.
 std::vector<std::string> watchService();
-// The descriptor of the game's client's last connection, -1 before the first.
+// The descriptor of the game's client's connection while it is open; -1 before the first and
+// once the client has closed it (a sign-out, a loss), until the next one is dialled.
 int watchedClientSocket();
 // The scripted players sign out and end, the client goes, the service stops.
 void stopProcesses();

@@ -33,6 +33,8 @@ PlayWithMultiPlayer* runningGame() {
   return d ? layerOf<PlayWithMultiPlayer>(d->getRunningScene()) : nullptr;
 }
 
+PlayWithMultiPlayer* shownGame() { return layerOf<PlayWithMultiPlayer>(shownScene()); }
+
 PlayWithMultiPlayer* readyGame() {
   PlayWithMultiPlayer* g = runningGame();
   return g && g->playAreaCreated && g->isBoardReady() ? g : nullptr;

@@ -14,7 +14,9 @@ namespace runner::detail {
 
 // The online game while it is the running scene (not while it slides in or out).
 PlayWithMultiPlayer* runningGame();
-// The same once its play area and board are ready.
+// The online game while it is the scene shown or sliding in.
+PlayWithMultiPlayer* shownGame();
+// The running game once its play area and board are ready.
 PlayWithMultiPlayer* readyGame();
 // The online lobby, the table options or the online game is the scene shown (or sliding in).
 bool onlineSceneShowing();

@@ -1,5 +1,8 @@
 #include "OnlineSession.h"
 
+#include "OnlineScene.h"
+#include "online/PlayWithMultiPlayer.h"
+
 namespace runner::detail {
 
 OnlineState& state() {
@@ -33,6 +36,19 @@ std::string nameOfSeat(int seat) {
   if (Peer* p = peerAtSeat(seat)) return p->name;
   if (seat != 0 && seat == state().sceneSeat) return state().sceneName;
   return "seat " + std::to_string(seat);
+}
+
+std::string nameOfUser(const std::string& user) {
+  // The game's own player, before its board (and the name kept from it) exists.
+  const PlayWithMultiPlayer* g = shownGame();
+  if (g && !user.empty() && user == g->playerName) {
+    return g->mySeat >= 1 && g->mySeat <= board::kMaxPlayers ? seatName(*g, g->mySeat) : "You";
+  }
+  if (!user.empty() && user == state().sceneUser && !state().sceneName.empty()) return state().sceneName;
+  for (auto& p : state().peers) {
+    if (p->id == user) return p->name;
+  }
+  return user;
 }
 
 }  // namespace runner::detail

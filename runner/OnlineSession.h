@@ -64,5 +64,8 @@ Peer* peerAtSeat(int seat);
 int seatOfUser(const std::string& user);
 // The name of the player at a seat, "seat N" for an empty one.
 std::string nameOfSeat(int seat);
+// A multiplayer user as the trace names it ("Bob", "You (Ada Lovelace)"), seated or not; the user
+// name itself for a stranger.
+std::string nameOfUser(const std::string& user);
 
 }  // namespace runner::detail

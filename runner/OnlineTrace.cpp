@@ -9,6 +9,7 @@
 #include "OnlineWaits.h"
 #include "Trace.h"
 #include "board/BoardLayout.h"
+#include "engine/engine.h"
 #include "online/PlayWithMultiPlayer.h"
 #include "online/TableChecksum.h"
 #include "shell/GameGlobals.h"
@@ -17,7 +18,8 @@ namespace runner::detail {
 
 namespace {
 
-// What the scene's board looked like after the last frame, to print what changed.
+// What the scene's board looked like after the last frame, to print what changed, and what the
+// result's counts need: each seat's moves and when play began.
 struct BoardSnapshot {
   PlayWithMultiPlayer* game = nullptr;
   bool ready = false;
@@ -25,6 +27,9 @@ struct BoardSnapshot {
   board::BoardState board;
   int lines[board::kSeatSlots] = {};
   int currentSeat = 0;
+  int seatMoves[board::kSeatSlots] = {};
+  double start = 0;      // virtual seconds
+  bool turnDue = false;  // a move changed the board and its turn has not passed yet
 
   void take(const PlayWithMultiPlayer& g) {
     board = g.boardState();
@@ -88,11 +93,14 @@ std::string withRaw(const std::string& line, const std::string& text) {
   return state().raw ? line + "  [" + Trace::quote(text) + "]" : line;
 }
 
-std::string printChecksums(Trace& trace, const std::string& when) {
+namespace {
+
+// The checksum line, with the board before it unless the move's own lines told it already.
+std::string checksumLines(Trace& trace, const std::string& when, bool board) {
   const bool agree = framesUntil(allAgree, kAnswerSeconds);
   PlayWithMultiPlayer* g = readyGame();
   if (!g) return "no online game is running";
-  trace.note(boardLines(*g, when));
+  if (board) trace.note(boardLines(*g, when));
   std::string line = "checksums " + when + ": You " + online::checksumText(sceneChecksum(*g));
   for (auto& p : state().peers) {
     if (!p->seated || !p->table.ready()) continue;
@@ -105,8 +113,12 @@ std::string printChecksums(Trace& trace, const std::string& when) {
   return agree ? "" : "the players' tables differ " + when;
 }
 
+}  // namespace
+
+std::string printChecksums(Trace& trace, const std::string& when) { return checksumLines(trace, when, true); }
+
 std::string printMoveChecksums(Trace& trace) {
-  return printChecksums(trace, "after move " + std::to_string(++state().moves));
+  return checksumLines(trace, "after move " + std::to_string(state().moves), false);
 }
 
 std::vector<std::string> gameLines() {
@@ -135,9 +147,15 @@ std::vector<std::string> gameLines() {
     for (int s = 1; s <= g->seatCount && s <= board::kMaxPlayers; ++s) {
       seats += (s == 1 ? "; " : ", ") + seatName(*g, s) + " at seat " + std::to_string(s);
     }
+    snap.start = engine::Director::getInstance()->getTotalTime();
     lines.push_back("online game: " + std::to_string(g->seatCount) + " players, design " +
                     (BoardType == board::kDesignSpiral ? "Spiral" : "X") + ", " + std::to_string(g->linesToWin) +
-                    " line(s) to win" + seats + (g->seatCount == 4 ? "; teams: seats 1 and 3, seats 2 and 4" : ""));
+                    " line(s) to win, seed " + std::to_string(engine::Random::getSeed()) + seats);
+    std::string names[board::kSeatSlots];
+    for (int s = 1; s <= g->seatCount && s < board::kSeatSlots; ++s) names[s] = seatName(*g, s);
+    const std::string teams = teamsText(names, g->seatCount);
+    if (!teams.empty()) lines.push_back(teams);
+    lines.push_back(boardLegend(g->seatCount));
     for (std::string& row : boardLines(*g, "at the start")) lines.push_back(std::move(row));
     setUpPeerTables();
     return lines;
@@ -169,9 +187,28 @@ std::vector<std::string> gameLines() {
     lines.push_back("line completed by " + seatName(*g, s) + ":" + cells + " " +
                     lineTally(g->seatLines, s, g->seatCount, g->linesToWin));
   }
+  // A move changes the board, or passes the turn with none (a card thrown away); the board after
+  // it comes before the turn label it changes, as in the game against the computer. The mover is
+  // the seat whose turn it was.
+  bool boardChanged = false;
+  for (int n = 1; n <= board::kBoardCells && !boardChanged; ++n) boardChanged = b.IsOccupied[n] != snap.board.IsOccupied[n];
+  const bool over = g->gameOver || g->gameResult != 0;
+  if (boardChanged || (g->currentSeat != snap.currentSeat && !snap.turnDue)) {
+    st.moves += 1;
+    if (snap.currentSeat >= 1 && snap.currentSeat < board::kSeatSlots) snap.seatMoves[snap.currentSeat] += 1;
+    if (!over) {
+      for (std::string& row : boardLines(*g, "after move " + std::to_string(st.moves))) lines.push_back(std::move(row));
+    }
+  }
+  // A move whose turn passes in a later frame is not counted again then.
+  snap.turnDue = boardChanged && g->currentSeat == snap.currentSeat && !over;
   if (!snap.popup && popupShown(*g)) {
     snap.popup = true;
-    lines.push_back("result: " + g->popupLabel->getString());
+    std::string names[board::kSeatSlots];
+    for (int s = 1; s <= g->seatCount && s < board::kSeatSlots; ++s) names[s] = s == g->mySeat ? "you" : seatName(*g, s);
+    const double seconds = engine::Director::getInstance()->getTotalTime() - snap.start;
+    lines.push_back("result: " + g->popupLabel->getString() + " " +
+                    resultCounts(names, snap.seatMoves, g->seatLines, g->seatCount, seconds));
     for (std::string& row : boardLines(*g, "at the end")) lines.push_back(std::move(row));
   }
   snap.take(*g);

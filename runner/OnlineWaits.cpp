@@ -3,10 +3,12 @@
 #include <poll.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "OnlinePeers.h"
 #include "OnlineProcesses.h"
+#include "OnlineScene.h"
 #include "engine/engine.h"
 #include "multiplayer/Client.h"
 
@@ -21,20 +23,16 @@ using Clock = std::chrono::steady_clock;
 // When the last frame ended, in real time: the next one is due a frame interval later.
 Clock::time_point lastFrame = Clock::now();
 
+// The client talks to the service in every state but disconnected: it dials, waits for an
+// answer, keeps the connection alive or recovers it.
 bool clientActive() {
   Cloud::Client* c = Cloud::Client::getInstance();
-  if (!c) return false;
-  const int s = c->getState();
-  return s == Cloud::ConnectionState::connected || s == Cloud::ConnectionState::connecting ||
-         s == Cloud::ConnectionState::recovering;
+  return c && c->getState() != Cloud::ConnectionState::disconnected;
 }
 
-bool anyPeerUp() {
-  for (auto& p : state().peers) {
-    if (p->up) return true;
-  }
-  return false;
-}
+// Commands waiting on a scripted player's answer: its frames are paced too, so the virtual time
+// the wait takes is the real time the answer took.
+int peerWaits = 0;
 
 // Takes what every scripted player has written so far, without waiting.
 void readPeers() {
@@ -61,8 +59,9 @@ void readPeers() {
 
 void pace() {
   OnlineState& st = state();
-  const bool active = st.service && (clientActive() || anyPeerUp());
-  if (active) {
+  // Frames run as fast as they can outside online play; inside it they take real time, as on a
+  // device, or virtual time would run ahead of the service's answers.
+  if (st.service && (runningGame() || clientActive() || peerWaits > 0)) {
     std::vector<pollfd> watched;
     const int socket = clientActive() ? watchedClientSocket() : -1;
     if (socket >= 0) watched.push_back(pollfd{socket, POLLIN, 0});
@@ -72,8 +71,12 @@ void pace() {
     }
     const auto period = std::chrono::duration<double>(Headless::frameInterval());
     const Clock::time_point due = lastFrame + std::chrono::duration_cast<Clock::duration>(period);
-    const int left = tessaroo::testing::millisecondsLeft(due);
-    if (left > 0) ::poll(watched.data(), watched.size(), left);  // pacing the frames, as a display would
+    // To the nanosecond: at a thousand frames a second a frame is due in less than a millisecond.
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - Clock::now()).count();
+    if (left > 0) {
+      const timespec wait{static_cast<std::time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+      ::ppoll(watched.data(), watched.size(), &wait, nullptr);  // pacing the frames, as a display would
+    }
   }
   readPeers();
   lastFrame = Clock::now();
@@ -91,6 +94,10 @@ bool framesUntil(const std::function<bool()>& condition, double seconds) {
 
 std::string awaitHeard(Peer& peer, const std::string& prefix, double seconds) {
   std::string found;
+  struct Waiting {
+    Waiting() { ++peerWaits; }
+    ~Waiting() { --peerWaits; }
+  } waiting;
   framesUntil(
       [&] {
         for (auto it = peer.heard.begin(); it != peer.heard.end(); ++it) {

@@ -182,7 +182,9 @@ TEST_F(OnlineExitTest, NoAnswerOrNotificationReachesASceneThatIsGone) {
   client()->getLiveRoomInfo(room);
   client()->getLiveUserInfo("bob");
   ASSERT_EQ(service.command("drop alice"), "ok 1");
-  frames(60);
+  // The loss comes after everything the service sent before it: once the client has seen it,
+  // all of it has been dispatched, and a gone scene that still listened would have shown it.
+  ASSERT_TRUE(until([this] { return client()->getState() != Cloud::ConnectionState::connected; }));
   EXPECT_FALSE(shows("Waiting for bob response..."));
   EXPECT_FALSE(shows("Reconnecting ..."));
 }
@@ -206,7 +208,10 @@ TEST_F(OnlineExitTest, AConnectThatNeverReachesTheServiceSaysSoFoundsNoTableAndT
     show(PlayWithMultiPlayer::createScene());
     ASSERT_TRUE(until([] { return shows("No connection to the game service."); }));
     EXPECT_FALSE(shows("Waiting For User To Join."));
+    // Half a second of the scene's own timers, then any attempt they started has ended (in real
+    // time, however slow the machine): a table founded by it would be there.
     frames(30);
+    ASSERT_TRUE(until([this] { return clientDisconnected(); }));
     EXPECT_EQ(service.command("rooms"), "ok") << "a table was founded";
     Headless::pressBack();
     ASSERT_TRUE(settled([this] { return shownLayer<PlayOnline>() != nullptr; }));

@@ -213,8 +213,17 @@ TEST_P(OnlineEarlyFlood, KeepsTheLeadersFirstMoveAndHandForTheStart) {
   ASSERT_EQ(carol.awaitAll("chat " + flood, 64, 30.0).size(), 64u);  // the service has sent them all
   bobSays("c1n2s45t1");
   bobSays("z0c1i5,17,33,8,41,29");
-  ASSERT_NE(bob.await("chat z0c1i5,17,33,8,41,29"), "");
-  frames(20);
+  // A chat line after them, refused before the start, tells when alice has taken bob's move and
+  // hand (the service keeps their order): a board built too early would be up by then.
+  bobSays("m0c1dBob : marker");
+  const std::size_t refusals = GetParam().kind == Flood::ChatLines ? 65 : 1;
+  ASSERT_TRUE(until([this, refusals] {
+    std::size_t n = 0;
+    for (const std::string& line : engine::Log::lines()) {
+      n += line.find("refused a message before the start (a chat line") != std::string::npos;
+    }
+    return n >= refusals || game()->playAreaCreated;
+  }));
   ASSERT_FALSE(game()->playAreaCreated);
   joinAs(dave, "dave", "p4uDave");
   ASSERT_TRUE(until([this] { return game()->playAreaCreated && game()->isBoardReady(); }));

@@ -1,7 +1,9 @@
 // The runner over a whole online session, as a user lives it: interrupted by Ctrl-C or `timeout`
 // it stops its children and removes its files; a service that cannot start ends the run at once,
-// saying why; and online games follow one another with pauses longer than the services' idle
-// limit between them (made short here through the environment).
+// saying why; online games follow one another with pauses longer than the services' idle limit
+// between them (made short here through the environment); and online play takes the real time it
+// covers at any frame rate, a sign-out and the next connect included, while a pause outside it
+// does not.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +44,18 @@ const char* const kOneGame =
     "online-opponent join\nonline-play 200\nwait 1\nback\nawait-text \"Browse Games\"\nonline-opponent leave\n";
 
 using Outcome = runnertest::RunOutput;
+using Clock = std::chrono::steady_clock;
+
+// A trace line as it came: when it was read, and the virtual time it is stamped with.
+struct Stamped {
+  Clock::time_point read;
+  double virtualSeconds = 0;
+  std::string text;
+};
+
+double stampOf(const std::string& line) {
+  return line.size() > 1 && line[0] == '[' ? std::strtod(line.c_str() + 1, nullptr) : 0.0;
+}
 
 class RunnerLifetime : public ::testing::Test {
  protected:
@@ -49,12 +65,14 @@ class RunnerLifetime : public ::testing::Test {
     return path;
   }
 
-  // Plays the scenario; `onLine` sees each trace line as it comes, with the runner's process id.
-  // Bounded: a run that hangs is killed after five minutes.
+  // Plays the scenario (with `arguments` after the seed); `onLine` sees each trace line as it
+  // comes, with the runner's process id. Bounded: a run that hangs is killed after five minutes.
   Outcome run(const std::string& scenarioText, const std::vector<std::string>& environment = {},
-              const std::function<void(const std::string&, pid_t)>& onLine = nullptr) {
+              const std::function<void(const std::string&, pid_t)>& onLine = nullptr,
+              const std::vector<std::string>& arguments = {}) {
     ChildProcess::Options options;
     options.argv = {TESSAROO_RUNNER, scenario(scenarioText), "--seed", "3"};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     options.environment = {"TMPDIR=" + _tmp.path()};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     options.logPath = _scratch.file("stderr.txt");
@@ -138,10 +156,14 @@ TEST_F(RunnerLifetime, ATakenServicePortEndsTheRunWhereItHappensAndSaysWhy) {
   EXPECT_NE(o.err.find("session.txt:9: " + why), std::string::npos) << o.err;
 }
 
-// Bob's process paces the frames between the games, so the pause is real time: without a
-// keep-alive, both services would quit in it.
+// The online game's scene paces its frames after the result too, so the first pause is real time:
+// without a keep-alive, both services would quit in it (the idle limit leaves room for a runner
+// starved on a busy machine). The second pause, between the games with Bob's process still
+// running, is no online play: its virtual hour passes in moments, so the run ends within its bound.
 TEST_F(RunnerLifetime, OnlineGamesFollowOneAnotherAcrossAPauseLongerThanTheIdleLimit) {
-  const Outcome o = run(std::string(kToOnlineMenu) + kOneGame + "wait 9\n" + kOneGame, {"TESSAROO_SERVICE_IDLE_SECONDS=4"});
+  std::string first = kOneGame;
+  first.replace(first.find("wait 1\n"), 7, "wait 10\n");
+  const Outcome o = run(std::string(kToOnlineMenu) + first + "wait 3000\n" + kOneGame, {"TESSAROO_SERVICE_IDLE_SECONDS=8"});
   ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
   EXPECT_EQ(WEXITSTATUS(o.waitStatus), 0) << o.err << o.out;
   std::size_t results = 0;
@@ -149,6 +171,66 @@ TEST_F(RunnerLifetime, OnlineGamesFollowOneAnotherAcrossAPauseLongerThanTheIdleL
   EXPECT_EQ(results, 2u) << o.out;
   EXPECT_EQ(o.out.find("has stopped"), std::string::npos) << o.out;
   EXPECT_TRUE(std::filesystem::is_empty(_tmp.path()));
+}
+
+// A paced frame waits for its real time (or an answer): an online step's virtual time never runs
+// ahead of the real time it took, by more than the answers that woke frames early and the test's
+// own reading of the lines. Measured on the connect of a second table, after the sign-out that
+// closed the first one's socket, and on a pause at the table; at a thousand frames a second too,
+// where a frame is due in less than a millisecond.
+TEST_F(RunnerLifetime, OnlineStepsTakeTheRealTimeTheyCoverAfterASignOutAtAnyFrameRate) {
+  const std::string second =
+      "wait 1\ntap-text \"Create Game\"\nwait 1.5\ntap-text \"Create Game\"\nawait-text \"Waiting For User To Join.\"\nwait 5\n";
+  for (const char* fps : {"60", "1000"}) {
+    SCOPED_TRACE(std::string(fps) + " frames per second");
+    std::vector<Stamped> lines;
+    const std::string text = std::string(kToOnlineMenu) + kOneGame + second;
+    const Outcome o = run(
+        text, {}, [&](const std::string& line, pid_t) { lines.push_back(Stamped{Clock::now(), stampOf(line), line}); },
+        {"--frames-per-second", fps});
+    ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
+    ASSERT_EQ(WEXITSTATUS(o.waitStatus), 0) << o.err << o.out;
+    // The steps measured: from each one's command line to the next command's (or the end's).
+    std::size_t measured = 0;
+    for (const char* step : {"> await-text \"Waiting For User To Join.\"", "> wait 5"}) {
+      std::size_t from = lines.size();
+      for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (lines[l].text.find(step) != std::string::npos) from = l;  // the last one: the second table's
+      }
+      ASSERT_LT(from, lines.size()) << step << "\n" << o.out;
+      std::size_t to = from + 1;
+      auto ends = [](const std::string& line) {
+        return line.find("] > ") != std::string::npos || line.find("] scenario done") != std::string::npos;
+      };
+      while (to < lines.size() && !ends(lines[to].text)) ++to;
+      ASSERT_LT(to, lines.size()) << step << "\n" << o.out;
+      const double virtualTime = lines[to].virtualSeconds - lines[from].virtualSeconds;
+      const double realTime = std::chrono::duration<double>(lines[to].read - lines[from].read).count();
+      EXPECT_LE(virtualTime, realTime + 3.0) << step << ": " << virtualTime << " s of virtual time in " << realTime
+                                             << " s\n" << o.out;
+      ++measured;
+    }
+    EXPECT_EQ(measured, 2u);
+  }
+}
+
+// A scripted player's drop ends once the game shows the player back: the game hears of the
+// return from the service on its own connection, here held back (a slow network) well past the
+// player's own answer, and the player's move right after the step is taken.
+TEST_F(RunnerLifetime, ADroppedPlayerIsBackAtTheTableWhenItsStepEnds) {
+  const Outcome o = run(std::string(kToOnlineMenu) +
+                        "tap-text \"Create Game\"\nwait 1.5\ntap-text \"Create Game\"\n"
+                        "await-text \"Waiting For User To Join.\"\nonline-opponent join\nwait 0.5\nonline-move\n"
+                        "online-delay you 400\nonline-drop Bob\nonline-delay you 0\nonline-opponent move\nonline-move\n");
+  ASSERT_TRUE(WIFEXITED(o.waitStatus)) << o.waitStatus;
+  EXPECT_EQ(WEXITSTATUS(o.waitStatus), 0) << o.err << o.out;
+  const std::size_t away = o.out.find("] label \"Waiting for bob response...\" appears");
+  const std::size_t back = o.out.find("] label \"Waiting for bob response...\" goes away");
+  const std::size_t done = o.out.find("] Bob's connection is back");
+  ASSERT_NE(done, std::string::npos) << o.out;
+  EXPECT_LT(away, back) << o.out;
+  EXPECT_LT(back, done) << "the step ended while the table still waited for Bob:\n" << o.out;
+  EXPECT_NE(o.out.find("] checksums after move 3: "), std::string::npos) << o.out;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //       regular expression a line, searched within the trace line; "!REGEX" lines name what no
 //       line may match; "#" lines and blank lines are ignored.
 //       Then every expectation is checked to be able to fail. One that matches any line (the
-//       empty line, or every line of the trace) names nothing and is an error. And with the lines
+//       empty line, or every line of the trace) names nothing and is an error; so is one whose
+//       matches need fewer than 6 characters as it spells them (`label`, `e`: too short to say
+//       what the line holds). And with the lines
 //       it matches taken out of its place in the trace (after the line the expectation before it
 //       met, before the one the expectation after it met), the check must no longer pass: an
 //       expectation that still passes (one that lines elsewhere meet as well) is an error, so
@@ -17,6 +19,8 @@
 //
 // The program's standard error passes through. Exit status 0 when every check holds.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -35,6 +39,85 @@ struct Expectation {
   std::string text;
   std::regex pattern;
   bool forbidden = false;
+};
+
+// An expectation must spell out at least this many characters of what it meets.
+constexpr int kFewestSpelled = 6;
+
+// The fewest characters a match of an ECMAScript pattern holds as the pattern spells them
+// (letters, digits, blanks, punctuation, escaped or not), leaving out what classes, wildcards,
+// anchors, look-aheads and back-references stand for: an alternation counts its shortest branch,
+// a quantifier its least repeat.
+class Spelled {
+ public:
+  explicit Spelled(const std::string& pattern) : _p(pattern) {}
+  int count() { return alternation(); }
+
+ private:
+  int alternation() {
+    int fewest = sequence();
+    while (_i < _p.size() && _p[_i] == '|') {
+      ++_i;
+      fewest = std::min(fewest, sequence());
+    }
+    return fewest;
+  }
+  int sequence() {
+    int total = 0;
+    while (_i < _p.size() && _p[_i] != '|' && _p[_i] != ')') total += repeated(atom());
+    return total;
+  }
+  int repeated(int once) {
+    if (_i >= _p.size()) return once;
+    const char c = _p[_i];
+    int least = 1;
+    if (c == '*' || c == '?') {
+      least = 0;
+      ++_i;
+    } else if (c == '+') {
+      ++_i;
+    } else if (c == '{' && _i + 1 < _p.size() && std::isdigit(static_cast<unsigned char>(_p[_i + 1]))) {
+      least = std::atoi(_p.c_str() + _i + 1);
+      while (_i < _p.size() && _p[_i] != '}') ++_i;
+      ++_i;
+    } else {
+      return once;
+    }
+    if (_i < _p.size() && _p[_i] == '?') ++_i;  // lazy
+    return once * std::min(least, 1000);
+  }
+  int atom() {
+    const char c = _p[_i++];
+    if (c == '(') {
+      bool lookAhead = false;
+      if (_i < _p.size() && _p[_i] == '?') {
+        lookAhead = _i + 1 < _p.size() && (_p[_i + 1] == '=' || _p[_i + 1] == '!');
+        _i += 2;
+      }
+      const int inner = alternation();
+      if (_i < _p.size()) ++_i;  // ')'
+      return lookAhead ? 0 : inner;
+    }
+    if (c == '[') {
+      if (_i < _p.size() && _p[_i] == '^') ++_i;
+      if (_i < _p.size() && _p[_i] == ']') ++_i;
+      while (_i < _p.size() && _p[_i] != ']') _i += _p[_i] == '\\' ? 2 : 1;
+      ++_i;
+      return 0;
+    }
+    if (c == '.' || c == '^' || c == '$') return 0;
+    if (c != '\\' || _i >= _p.size()) return 1;
+    const char e = _p[_i++];
+    if (!std::isalnum(static_cast<unsigned char>(e))) return 1;  // an escaped sign: itself
+    if (e == 'x') return _i += 2, 1;
+    if (e == 'u') return _i += 4, 1;
+    if (e == 'c') return _i += 1, 1;
+    // \t \n \r \f \v \0 are characters; \d \w \s \b, their capitals and back-references are not.
+    return std::string("tnrfv0").find(e) != std::string::npos ? 1 : 0;
+  }
+
+  const std::string& _p;
+  std::size_t _i = 0;
 };
 
 struct Run {
@@ -76,6 +159,7 @@ bool readExpectations(const std::string& path, std::vector<Expectation>* out, st
     return false;
   }
   std::string text;
+  bool shortOnes = false;
   for (int number = 1; std::getline(in, text); ++number) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.empty() || text[0] == '#') continue;
@@ -89,9 +173,16 @@ bool readExpectations(const std::string& path, std::vector<Expectation>* out, st
       *error = path + ":" + std::to_string(number) + ": not a regular expression: " + bad.what();
       return false;
     }
+    // What must not appear may be short ("!error:"); what must appear names what it holds.
+    if (!e.forbidden && Spelled(e.text).count() < kFewestSpelled) {
+      std::cerr << path << ":" << number << ": this expectation spells fewer than " << kFewestSpelled
+                << " characters of what it meets, too few to name what the line holds: " << e.text << "\n";
+      shortOnes = true;
+    }
     out->push_back(std::move(e));
   }
-  return true;
+  if (shortOnes) *error = path + " holds expectations too short to name anything";
+  return !shortOnes;
 }
 
 // matches[e][l]: expectation e matches trace line l.

@@ -1,5 +1,6 @@
 // trace_check as the runner's sessions rely on it: an expectation file passes only when each of
-// its lines names something the trace holds there, and one that matches any line is refused.
+// its lines names something the trace holds there, and one that matches any line, or spells too
+// little to name anything, is refused.
 
 #include <gtest/gtest.h>
 
@@ -64,11 +65,15 @@ TEST(TraceCheck, EveryExpectationMustNameWhatHoldsTheCheck) {
     const char* message;  // in the error output, "" when it passes
   };
   const Case cases[] = {
-      {"each line held by what it names", trace, "scene title\n> tap\nresult: won\ndone\n", 0, ""},
-      {"a match-anything line among them", trace, "scene title\n.*\nresult: won\ndone\n", 1, "matches any line"},
-      {"a line that matches the empty line", trace, "scene title\n(x)?\nresult: won\n", 1, "matches any line"},
-      {"a line every trace line meets", trace, "scene title\n\\] \nresult: won\n", 1, "matches any line"},
-      {"a line met later as well", twice, "scene title\nresult: won\ndone\n", 1, "still passes without"},
+      {"each line held by what it names", trace, "scene title\n> tap 1 2\nresult: won\n\\] done\n", 0, ""},
+      {"a match-anything line among them", trace, "scene title\n.*\nresult: won\n", 2, "too few to name"},
+      {"a line that matches the empty line", trace, "scene title\n(x)?\nresult: won\n", 2, "too few to name"},
+      {"a line every trace line meets", trace, "scene title\n\\.000 s\\] \nresult: won\n", 1, "matches any line"},
+      {"a line of one letter", trace, "scene title\ne\nresult: won\n", 2, "too few to name"},
+      {"a line of one word", trace, "scene title\ntitle\nresult: won\n", 2, "too few to name"},
+      {"classes and wildcards spell nothing", trace, "[a-z]+ [a-z]+\\b.\\d\n", 2, "too few to name"},
+      {"a short branch of an alternation", trace, "scene title\n(result: won|won)\n", 2, "too few to name"},
+      {"a line met later as well", twice, "scene title\nresult: won\n\\] done\n", 1, "still passes without"},
       {"a line nothing meets", trace, "scene title\nresult: lost\n", 1, "no trace line"},
   };
   for (const Case& c : cases) {
