@@ -9,10 +9,16 @@ constexpr const char* kRelayKey = "q2r";
 }  // namespace
 
 std::string encodeMoveWithHand(int seat, int next, int cell, int type, int number, int card,
-                               const std::vector<int>& before) {
+                               const std::vector<int>& before, bool drawFailed) {
   std::string list;
   for (int c : before) list += (list.empty() ? "" : ",") + std::to_string(c);
-  return encodeMove(seat, next, cell, type, number) + "p" + std::to_string(card) + "h" + list;
+  return encodeMove(seat, next, cell, type, number) + (drawFailed ? "x1" : "") + "p" + std::to_string(card) + "h" +
+         list;
+}
+
+bool readDrawFailed(const std::string& move) {
+  const std::size_t x = move.find('x');
+  return x != std::string::npos && move.compare(x, 2, "x1") == 0 && move.find('p') > x;
 }
 
 bool readMoveHand(const std::string& text, int& card, std::vector<int>& before) {

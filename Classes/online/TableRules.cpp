@@ -253,7 +253,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
     e.handChanged = true;
   }
   const int next = board::nextSeat(mySeat(), Seats.seats);
-  m.text = encodeMoveWithHand(mySeat(), next, cell, type, m.number, card, before);
+  m.text = encodeMoveWithHand(mySeat(), next, cell, type, m.number, card, before, OwnDrawFailed);
   History.push_back(m);
   LastOwnMove = m.text;
   e.applied.push_back(applied);
@@ -297,7 +297,6 @@ bool TableRules::applyToBoard(const Move& m, Applied& out) {
   out.number = MovesApplied;
   LastMoverSeat = seat;
   if (!decided() && seat != mySeat()) endIfMoverCannotDraw();
-  if (Result == kResultSeatLeft) setLeaveResult();  // a late move may change who stopped first
   return true;
 }
 
@@ -351,18 +350,28 @@ TableRules::Effects TableRules::received(const std::string& sender, const std::s
   if (text.size() > kMaxMessageBytes) return noted("refused a message too long");
   const int senderSeat = Gone.count(sender) ? 0 : seatOfUser(sender);
   if (senderSeat == 0 || senderSeat == mySeat()) return noted("refused a message from a user not at this table");
+  Effects e;
+  // A paused session sends nothing: a text from a paused user says it is back, also when this
+  // device was away as it resumed and missed the notice.
+  if (Paused.erase(sender)) e.merge(resends(true));
   std::string relayed;
-  if (readRelay(text, relayed)) return receivedMove(senderSeat, relayed, true);
+  if (readRelay(text, relayed)) {
+    e.merge(receivedMove(senderSeat, relayed, true));
+    return e;
+  }
   const Message m = decodeMessage(text);
   switch (m.kind) {
     case MessageKind::ChatLine:
-      return receivedChat(senderSeat, m.line);
+      e.merge(receivedChat(senderSeat, m.line));
+      break;
     case MessageKind::CardInfo:
-      return m.numbersMark ? receivedMark(senderSeat) : receivedHand(senderSeat, text);
+      e.merge(m.numbersMark ? receivedMark(senderSeat) : receivedHand(senderSeat, text));
+      break;
     case MessageKind::PlayerMove:
-      return receivedMove(senderSeat, text, false);
+      e.merge(receivedMove(senderSeat, text, false));
+      break;
   }
-  return {};
+  return e;
 }
 
 TableRules::Effects TableRules::receivedChat(int senderSeat, const std::string& line) {
@@ -426,6 +435,13 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
   m.carriesHand = readMoveHand(text, m.card, m.before);
   // A seat speaks for itself; only the move of a seat that has gone may come from another seat,
   // numbered, for a device that missed it.
+  // A relay may come before this device learns that the seat has gone (its own live-room read
+  // after a recovery, say): it waits for that, bounded.
+  if (relayed && m.number > 0 && m.seat >= 1 && m.seat <= Seats.seats && m.seat != senderSeat && !isGone(m.seat) &&
+      m.number > MovesApplied && PendingRelays.size() < kMaxFollowing) {
+    PendingRelays.push_back(text);
+    return noted(format("kept a relayed move of seat %d until it has gone (number %d)", m.seat, m.number));
+  }
   if (relayed ? (m.number <= 0 || !isGone(m.seat)) : m.seat != senderSeat) {
     return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
   }
@@ -437,9 +453,11 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
   }
   if (m.number > MovesApplied + 1) {
     // Every move passes the turn by one seat, so a sound move ahead of this board is less than a
-    // round ahead and made by the seat whose turn its number gives; one a number.
+    // round ahead and made by the seat whose turn its number gives. A number may be kept more than
+    // once (a text that fails its check when applied must not shut out the sound one behind it),
+    // but the same text only once.
     bool kept = false;
-    for (const Move& f : Following) kept = kept || f.number == m.number;
+    for (const Move& f : Following) kept = kept || f.text == m.text;
     const bool fits = m.number - MovesApplied <= Seats.seats && (m.number - 1) % Seats.seats + 1 == m.seat && !kept &&
                       Following.size() < kMaxFollowing;
     if (!fits) return noted(format("refused a move far ahead of the game (number %d)", m.number));
@@ -539,9 +557,13 @@ TableRules::Effects TableRules::apply(const Move& m, bool own) {
                         m.type));
   }
   applied.own = own;
+  // The mover's draw after it failed: the game ends here, at this very move, on every device.
+  if (m.carriesHand && readDrawFailed(m.text) && !decided()) Result = board::kNoMoreCards;
   Move stored = m;
   stored.number = MovesApplied;
   History.push_back(stored);
+  // A late move may change which gone seat stopped playing first.
+  if (Result == kResultSeatLeft) setLeaveResult();
   if (m.carriesHand) {
     CarriesHands[m.seat] = true;
     LastBefore[m.seat] = m.before;
@@ -554,14 +576,26 @@ TableRules::Effects TableRules::apply(const Move& m, bool own) {
 
 TableRules::Effects TableRules::applyFollowing() {
   Effects e;
-  for (auto it = Following.begin(); it != Following.end(); ++it) {
-    if (it->number != MovesApplied + 1) continue;
-    const Move next = *it;
-    Following.erase(it);
+  // The texts kept for the next number, in the order they came: the first that fits is applied
+  // (it applies any that follow it in turn), the others go.
+  std::vector<Move> candidates;
+  for (auto it = Following.begin(); it != Following.end();) {
+    if (it->number == MovesApplied + 1) {
+      candidates.push_back(*it);
+      it = Following.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Move& next : candidates) {
     // Checked when it came; its sender may have gone since, as on a device that got the moves in
     // order and applied it at once.
-    if (fitsNow(next) && (!next.carriesHand || handAllows(next))) e.merge(apply(next, false));
-    return e;
+    if (!fitsNow(next) || (next.carriesHand && !handAllows(next))) {
+      e.merge(next.carriesHand ? refusedForHand(next) : noted("refused a kept move that no longer fits"));
+      continue;
+    }
+    e.merge(apply(next, false));
+    break;
   }
   return e;
 }
@@ -578,7 +612,9 @@ TableRules::Effects TableRules::userPaused(const std::string& user) {
 TableRules::Effects TableRules::userResumed(const std::string& user) {
   Paused.erase(user);
   if (!Started) return {};
-  return resends(false);
+  // With this device's mark: the resumed device may have missed that this one is still here
+  // (it learns so from any text of its).
+  return resends(true);
 }
 
 TableRules::Effects TableRules::userGone(const std::string& user) {
@@ -591,7 +627,17 @@ TableRules::Effects TableRules::userGone(const std::string& user) {
   Paused.erase(user);
   // A game already decided keeps its result.
   if (!decided()) setLeaveResult();
-  return resends(false);
+  Effects e = resends(false);
+  std::vector<std::string> pending;
+  pending.swap(PendingRelays);
+  for (const std::string& text : pending) {
+    if (decodeMessage(text).seat == seat) {
+      e.merge(receivedMove(0, text, true));
+    } else {
+      PendingRelays.push_back(text);
+    }
+  }
+  return e;
 }
 
 TableRules::Effects TableRules::liveRoom(const std::vector<std::string>& users) {

@@ -177,6 +177,8 @@ class TableRules {
   std::string LastOwnMove;
   // Received moves that came ahead of one not yet received, checked when they came.
   std::vector<Move> Following;
+  // Relayed moves of seats not yet known to have gone here.
+  std::vector<std::string> PendingRelays;
   std::set<std::string> Paused;
   std::set<std::string> Gone;
   // By seat: the number of its latest move taken here, whether its hand after that move is still
