@@ -509,6 +509,10 @@ void Simulation::stepOnce() {
     return;
   }
 
+  // Drops and leaves come once every device plays (a seat lost before play is the seating's
+  // business, not the table's).
+  bool allPlay = true;
+  for (auto& d : Devices) allPlay = allPlay && d->started;
   std::vector<std::function<void()>> actions;
   for (auto& dp : Devices) {
     Device& d = *dp;
@@ -531,7 +535,7 @@ void Simulation::stepOnce() {
       });
     }
     // A drop, with a recovery within the allowance.
-    if (DropsLeft > 0 && d.connected() && d.started && !d.leaving && chance(3)) {
+    if (DropsLeft > 0 && allPlay && d.connected() && !d.leaving && chance(3)) {
       actions.push_back([this, &d] {
         --DropsLeft;
         pauseSession(d);
@@ -552,10 +556,7 @@ void Simulation::stepOnce() {
       });
     }
   }
-  // Leavers, once the table has come far enough on the leaver's own board, and once every device
-  // plays (a leave before play frees the seat, which the scene's seating handles).
-  bool allPlay = true;
-  for (auto& d : Devices) allPlay = allPlay && d->started;
+  // Leavers, once the table has come far enough on the leaver's own board.
   for (Leave& l : Leaves) {
     if (!allPlay) break;
     Device& d = *Devices[static_cast<std::size_t>(l.seat - 1)];
