@@ -389,31 +389,46 @@ TEST(TableRules, ALateMoveThatCompletesALineReplacesTheLeave) {
 }
 
 // Out of cards, told by the hand after a move (a device of the previous version): the game ends at
-// that very move only, and a later move of the seat clears the mark.
+// that very move only.
 TEST(TableRules, AnEmptySlotEndsTheGameOnlyAtTheMoveItFollows) {
   struct Step {
-    const char* from;  // "2" or "3"
+    int from;  // 1: this device's own move
     const char* text;
+    int result;  // after the step
   };
   struct OutCase {
     const char* name;
     std::vector<Step> steps;
-    int result;
   } cases[] = {
       // The hand comes right after seat 2's move: the end.
-      {"right_after", {{"2", "c2n3s0t3q2"}, {"2", "z0c2i0,1,2,3,4,5"}}, board::kNoMoreCards},
+      {"right_after", {{2, "c2n3s0t3q2", 0}, {2, "z0c2i0,1,2,3,4,5", board::kNoMoreCards}}},
       // Seat 3 moved before seat 2's hand came here: the end is judged at seat 2's move only.
-      {"after_a_later_move", {{"2", "c2n3s0t3q2"}, {"3", "c3n1s0t3q3"}, {"2", "z0c2i0,1,2,3,4,5"}}, 0},
+      {"after_a_later_move", {{2, "c2n3s0t3q2", 0}, {3, "c3n1s0t3q3", 0}, {2, "z0c2i0,1,2,3,4,5", 0}}},
       // The move came ahead of the one before it: the end comes once it is applied.
-      {"kept_ahead", {{"3", "c3n1s0t3q3"}, {"3", "z0c3i0,1,2,3,4,5"}, {"2", "c2n3s0t3q2"}}, board::kNoMoreCards},
+      {"kept_ahead", {{3, "c3n1s0t3q3", 0}, {3, "z0c3i0,1,2,3,4,5", 0}, {2, "c2n3s0t3q2", board::kNoMoreCards}}},
+      // Seat 2's next move is kept ahead and its hand says the draw after it failed: not the end
+      // at seat 2's earlier move, which is the last applied here, but at the kept one.
+      {"kept_move_of_the_last_mover",
+       {{2, "c2n3s0t3q2", 0},
+        {2, "c2n3s0t3q5", 0},
+        {2, "z0c2i0,1,2,3,4,5", 0},
+        {3, "c3n1s0t3q3", 0},
+        {1, "", board::kNoMoreCards}}},
   };
   for (const OutCase& c : cases) {
     SCOPED_TRACE(c.name);
     Desk desk(3);
     // Seat 1 has moved first; seat 2 and 3 discard without carrying their hands (older devices).
     desk.move(1);
-    for (const Step& s : c.steps) desk.say(std::atoi(s.from), 1, s.text);
-    EXPECT_EQ(desk[1].gameResult(), c.result);
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.text);
+      if (s.from == 1) {
+        desk.move(1);
+      } else {
+        desk.say(s.from, 1, s.text);
+      }
+      EXPECT_EQ(desk[1].gameResult(), s.result);
+    }
   }
 }
 
