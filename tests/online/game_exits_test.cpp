@@ -295,6 +295,25 @@ TEST_F(OnlineExitTest, ALineMadeByAMoveOnItsWayAfterALeaveReplacesTheLeavesPopup
   carol.stop();
 }
 
+// A seat leaves while another is paused: the result popup shows over no waiting line, and none
+// comes back for the paused seat until a pause is announced again.
+TEST_F(OnlineExitTest, ALeaveDuringAnotherSeatsPauseLeavesNoWaitingLineUnderThePopup) {
+  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  const std::string where = "{\"user\":\"carol\",\"id\":\"" + room + "\",\"isLobby\":false}";
+  ASSERT_EQ(service.command("notify alice 14 " + where).rfind("ok", 0), 0u);
+  ASSERT_TRUE(until([] { return shows("Waiting for carol response..."); }));
+  bob.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Bob left the table."); }));
+  EXPECT_FALSE(shows("Waiting for carol response..."));
+  EXPECT_EQ(g->overlay, nullptr);
+  carol.stop();
+}
+
 // Before play a joiner's leave frees its seat and the table waits on; the leader's leave breaks
 // the table up for those who joined it.
 TEST_F(OnlineExitTest, BeforePlayAJoinersLeaveFreesItsSeatAndTheLeadersBreaksTheTableUp) {

@@ -1,5 +1,5 @@
 # The table's rules as a model of their own: tables of cases, and the seeded simulation of several
-# devices and the service (the long run under the label "long", with TABLE_SIM_LONG=1 set).
+# devices and the service (a long run with TABLE_SIM_LONG=1 in the environment).
 tessaroo_test(online_table_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/table_rules_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/table_simulation_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/TableSimulation.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../support/TestMain.cpp

@@ -46,9 +46,9 @@ TEST(TableSimulation, EveryScheduleEndsWithEveryRemainingDeviceOnTheSameTable) {
   runMany(fromEnvironment("TABLE_SIM_FIRST", 1), fromEnvironment("TABLE_SIM_SCHEDULES", 3000), 1e9);
 }
 
-// The long run (CTest label "long"): many more schedules, bounded in count and in time.
+// The long run (TABLE_SIM_LONG=1): many more schedules, bounded in count and in time.
 TEST(TableSimulationLong, ManyMoreSchedules) {
-  if (!std::getenv("TABLE_SIM_LONG")) GTEST_SKIP() << "set TABLE_SIM_LONG=1 (ctest -L long)";
+  if (!std::getenv("TABLE_SIM_LONG")) GTEST_SKIP() << "a long run: set TABLE_SIM_LONG=1 (TABLE_SIM_SECONDS bounds it, 600 by default)";
   runMany(fromEnvironment("TABLE_SIM_FIRST", 1000000), fromEnvironment("TABLE_SIM_SCHEDULES", 2000000),
           static_cast<double>(fromEnvironment("TABLE_SIM_SECONDS", 600)));
 }
