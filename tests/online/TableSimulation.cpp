@@ -118,6 +118,7 @@ class Simulation {
 
   void take(Device& d, TableRules::Effects effects) {
     for (const std::string& note : effects.notes) trace("  " + d.user + ": " + note);
+    for (const std::string& text : effects.send) trace("  " + d.user + " sends " + text);
     for (const std::string& text : effects.send) send(d, text);
     if (effects.readLiveRoom && d.connected()) {
       Upload u;
@@ -395,6 +396,10 @@ class Simulation {
         out << first->user << " and " << d->user << " hold different tables: moves " << a.movesApplied() << "/"
             << b.movesApplied() << ", outcome " << a.tableOutcome() << "/" << b.tableOutcome() << ", named "
             << a.namedSeat() << "/" << b.namedSeat();
+        for (const TableRules* t : {&a, &b}) {
+          out << "\n  moves:";
+          for (int k = 1; k <= t->movesApplied(); ++k) out << " " << t->moveText(k);
+        }
         fail(out.str());
         return;
       }
