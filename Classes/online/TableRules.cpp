@@ -186,14 +186,7 @@ int TableRules::tableOutcome() const {
 
 // [SECTION] Own moves
 
-bool TableRules::holds(int card) const {
-  for (int k = 1; k <= Seats.handSize; ++k) {
-    if (handCard(k) == card) return true;
-  }
-  return false;
-}
-
-int TableRules::draw(const CardSource& source, int) {
+int TableRules::draw(const CardSource& source) {
   bool any = false;
   if (!board::humanDrawEnds(Board, ThresholdCards)) {
     for (int c = board::kLowestCard; c <= board::kHighestCard && !any; ++c) {
@@ -242,7 +235,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
   // The replacement is drawn while the played card still counts; a failed draw leaves the slot
   // empty, which the hand sent next tells the others.
   if (!decided()) {
-    const int drawn = draw(source, slot);
+    const int drawn = draw(source);
     if (drawn == 0) {
       EmptySlot = slot;
       OwnDrawFailed = true;

@@ -5,7 +5,8 @@
 // loss, the paused and gone users and the table's outcome. No engine, clock or socket: it takes
 // the events a device sees and answers what to send, what was applied and what to show. The
 // online game scene is its adapter to the screen and the client; the simulation in the tests
-// runs several of these against a model of the service.
+// runs several of these against a model of the service. A plain value: the scene owns one and
+// calls it on the main thread.
 //
 // Wire: every text it sends stays readable by a device that reads only the listed keys of the
 // three game messages and by the previous version (see TableMarks.h).
@@ -149,14 +150,14 @@ class TableRules {
   void endIfMoverCannotDraw();
   void noteMove(const Move& m);
   void setLeaveResult();
-  int draw(const CardSource& source, int leaving);
+  // The replacement draw over every known hand; 0 when the cards have run out.
+  int draw(const CardSource& source);
   // The own last move again (only to a table whose every other seat numbers its moves), the
   // last moves of gone seats for a device that missed them, and this seat's mark.
   Effects resends(bool withMark);
   // The first other seat (not gone) that has not shown that it numbers its moves; 0: none.
   int seatNotNumbering() const;
   Effects refusedForHand(const Move& m);
-  bool holds(int card) const;
 
   bool Started = false;
   Seating Seats;

@@ -506,11 +506,9 @@ void Simulation::stepOnce() {
     }
     Device* joiner = Together ? waiting[static_cast<std::size_t>(pick(0, static_cast<int>(waiting.size()) - 1))]
                               : waiting.front();
-    if (!Together || joiner->seat != 1 || true) {
-      joiner->subscribed = true;
-      ++JoinNext;
-      if (joiner->seat != 1) send(*joiner, online::encodeNumbersMark(joiner->seat));
-    }
+    joiner->subscribed = true;
+    ++JoinNext;
+    if (joiner->seat != 1) send(*joiner, online::encodeNumbersMark(joiner->seat));
     return;
   }
 
@@ -554,7 +552,7 @@ void Simulation::stepOnce() {
     if (d.session == Session::Paused && Step - d.pausedAt >= Allowance) {
       actions.push_back([this, &d] { endSession(d); });
     }
-    if (static_cast<int>(d.seat) == HostileSeat && HostileBudget > 0 && chance(20)) {
+    if (d.seat == HostileSeat && HostileBudget > 0 && chance(20)) {
       actions.push_back([this, &d] {
         --HostileBudget;
         hostileText(d);
