@@ -85,12 +85,28 @@ void PlayWithMultiPlayer::CreateBord() {
     cellLabels[n] = parts.label;
   }
   Layout.fillState(design, Board);
+  for (int corner : {100, 91, 10, 1}) cellOccupied[corner] = true;
+
+  // The model deals the own hand and takes over the board; what came before it is shown once the
+  // play area is complete.
+  online::TableRules::Seating seating;
+  seating.seats = seatCount;
+  seating.mySeat = mySeat;
+  seating.handSize = handSize;
+  for (int s = 1; s < board::kSeatSlots; ++s) {
+    seating.users[s] = seatUserIds[s];
+    seating.shownNames[s] = seatNames[s];
+    seating.givenNames[s] = SeatGivenNames[s];
+  }
+  StartEffects = Table.begin(seating, Board, [] { return engine::random(board::kLowestCard, board::kHighestCard); });
+  Table.setThresholdHandSize(TotalNoOfCards);
+  Board = Table.board();
 
   handTray = board::addHandTray(this);
   int x = board::handCardX(handSize, 1);
   const int y = 140;
   for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) {
-    const int card = RandomCardFirst(s);
+    const int card = Table.handCard(s);
     if (mySeat >= 1 && mySeat < board::kSeatSlots) handTable[mySeat][s] = card;
     const std::string& name = Layout.nameOf(card);
     hand[s] = Sprite::create(name + ".png");
@@ -102,17 +118,9 @@ void PlayWithMultiPlayer::CreateBord() {
     x += 100;
     log("%d,%d", x, y);
   }
-  for (int corner : {100, 91, 10, 1}) cellOccupied[corner] = true;
   if (turnBar) turnBar->setColor(seatColours[currentSeat]);
   BoardReady = complete;
   if (!complete) log("PlayWithMultiPlayer: board incomplete, touches are ignored");
-}
-
-int PlayWithMultiPlayer::RandomCardFirst(int slot) {
-  board::Hand dealt;
-  dealt.size = handSize;
-  for (int i = 1; i < slot && i < board::kHandSlots; ++i) dealt.Card[i] = hand[i] ? hand[i]->getTag() : 0;
-  return board::dealSlot(dealt, slot, [] { return engine::random(board::kLowestCard, board::kHighestCard); });
 }
 
 void PlayWithMultiPlayer::UiEnable() {

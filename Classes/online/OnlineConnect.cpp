@@ -22,11 +22,9 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       unscheduleRecover();
       removeReconnectingOverlays();
       flushOutbox();
-      resendLastMove();
-      // A seat may have left while this device was away: its notification went nowhere.
-      if (playAreaCreated && !TableRoomId.empty()) {
-        if (Cloud::Client* c = client()) c->getLiveRoomInfo(TableRoomId);
-      }
+      // The model re-sends what others may have missed and asks for the table's users: a seat
+      // may have left while this device was away, and its notification went nowhere.
+      show(Table.recovered());
       return;
     case Cloud::ResultCode::connection_error_recoverable:
       scheduleRecover();
@@ -188,7 +186,7 @@ void PlayWithMultiPlayer::onGetLiveRoomInfoDone(Cloud::liveroom_struct room) {
     if (refuseBegunTable(room)) return;
   }
   if (playAreaCreated) {
-    checkSeatsStillThere(room.users);
+    show(Table.liveRoom(room.users));
     return;
   }
   if (TableBrokeUp) return;
@@ -373,7 +371,9 @@ void PlayWithMultiPlayer::startPlayArea(float) {
   CreatePlayArea();
   if (currentSeat == mySeat) setTouchEnabled(true);
   UiEnable();
-  replayEarlyMessages();
+  // What came before the board, and the start's own texts.
+  show(std::move(StartEffects));
+  StartEffects = {};
 }
 
 void PlayWithMultiPlayer::startGame() {}

@@ -14,47 +14,19 @@ void PlayWithMultiPlayer::onUserLeftRoom(Cloud::room_struct room, std::string us
   // Only this table's users count; this player's own leave is never announced to it.
   if (user.empty() || user == strUserId || TableRoomId.empty() || room.roomId != TableRoomId) return;
   if (!playAreaCreated) {
+    Table.userLeftBeforeStart(user);
     userLeftBeforePlay(user);
     return;
   }
-  const int seat = seatOfUser(user);
-  if (seat == 0 || seat == mySeat || seat > seatCount) return;
-  seatLeft(seat);
-}
-
-// [SECTION] During play
-
-// The service sends its notifications to every device in one order, so every device ends here at
-// the same move, with the same seat gone. A game already decided keeps its result.
-void PlayWithMultiPlayer::seatLeft(int seat) {
-  if (seat < 1 || seat > board::kMaxPlayers) return;
-  const std::string user = seatUserIds[seat];
-  if (user.empty() || !GoneUsers.insert(user).second) return;
-  log("PlayWithMultiPlayer: %s (seat %d) left the table", user.c_str(), seat);
-  PausedUsers.erase(user);
-  removeOverlaysOf(user);
-  if (gameOver || gameResult != 0) return;
-  GoneSeat = seat;
-  gameResult = kResultSeatLeft;
-  setTouchEnabled(false);
-  if (!isScheduled("DisplayCompletePopup")) {
-    scheduleOnce([this](float dt) { DisplayCompletePopup(dt); }, kPopupDelay, "DisplayCompletePopup");
-  }
-}
-
-void PlayWithMultiPlayer::checkSeatsStillThere(const std::vector<std::string>& users) {
-  for (int s = 1; s <= seatCount && s <= board::kMaxPlayers; ++s) {
-    const std::string& user = seatUserIds[s];
-    if (s == mySeat || user.empty() || GoneUsers.count(user)) continue;
-    if (std::find(users.begin(), users.end(), user) == users.end()) seatLeft(s);
-  }
+  log("PlayWithMultiPlayer: %s left the table", user.c_str());
+  show(Table.userGone(user));
 }
 
 // While a seat is paused the table's users are read now and then: a pause that outlives the
 // recovery allowance ends in a leave, and its notification may have gone to this device while
-// it was itself away.
+// it was itself away. A game with a result waits for nobody.
 void PlayWithMultiPlayer::pollWhilePaused(float) {
-  if (PausedUsers.empty() || !playAreaCreated || gameOver || gameResult != 0) {
+  if (Table.waitingFor().empty() || !playAreaCreated || gameResult != 0) {
     unschedule("pollWhilePaused");
     return;
   }

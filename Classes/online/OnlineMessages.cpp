@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "PlayWithMultiPlayer.h"
+#include "board/BoardView.h"
 #include "shell/GameGlobals.h"
 
 using namespace engine;
@@ -23,44 +24,16 @@ void PlayWithMultiPlayer::sendText(const std::string& text) {
   c->sendChat(text);
 }
 
-// After a loss of this device or of a peer, a move made just before it may not have reached every
-// device; receivers that have it already refuse the copy by its place in the game. A device that
-// reads no move numbers would apply the copy a second time, so the move goes again only to a
-// table whose every other seat has shown, by a numbered move or its mark on joining, that it
-// reads them.
-void PlayWithMultiPlayer::resendLastMove() {
-  if (LastOwnMove.empty() || !playAreaCreated) return;
-  for (int s = 1; s <= seatCount && s < board::kSeatSlots; ++s) {
-    if (s != mySeat && !NumbersMoves[s] && NumberingUsers.count(seatUserIds[s]) == 0) {
-      log("PlayWithMultiPlayer: last move not sent again, seat %d has not shown that it numbers its moves", s);
-      return;
-    }
-  }
-  sendText(LastOwnMove);
-  sendCardInfo();
-}
-
 void PlayWithMultiPlayer::flushOutbox() {
   std::vector<std::string> waiting;
   waiting.swap(Outbox);
   for (const std::string& text : waiting) sendText(text);
 }
 
-void PlayWithMultiPlayer::sendData(int seat, int next, int cell, int type) {
-  // The move has been applied here already; it carries its place in the game.
-  LastOwnMove = online::encodeMove(seat, next, cell, type, ++MovesApplied);
-  LastMoverSeat = seat;
-  sendText(LastOwnMove);
-  sendCardInfo();
-  log("Chat Send");
-}
-
 void PlayWithMultiPlayer::sendCardInfo() {
   log("Send Card Info");
   std::vector<int> cards;
-  for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) {
-    cards.push_back(hand[s] && s != EmptySlot ? hand[s]->getTag() : 0);
-  }
+  for (int s = 1; s <= handSize && s < board::kHandSlots; ++s) cards.push_back(Table.handCard(s));
   const std::string text = online::encodeCardInfo(mySeat, cards);
   log("Card Info String : %s", online::textAfter(text, 'i').c_str());
   sendText(text);
@@ -76,27 +49,6 @@ int PlayWithMultiPlayer::seatOfUser(const std::string& user) const {
   return 0;
 }
 
-namespace {
-int cardsHeld(const std::vector<int>& cards) {
-  int held = 0;
-  for (int c : cards) held += c != 0 ? 1 : 0;
-  return held;
-}
-
-// Queued messages before the board exists: more than the longest start could bring is refused.
-constexpr std::size_t kMaxEarlyMessages = 64;
-// Before this board exists a seat sends its hand on joining and at most one move and its hand
-// (it moves again only after this seat has): a few more from one user are refused, so no member
-// can crowd out another's.
-constexpr std::size_t kMaxEarlyPerSender = 8;
-// More users than a room's members, and then some.
-constexpr std::size_t kMaxNumberingUsers = 16;
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-}  // namespace
-
 bool PlayWithMultiPlayer::listedUser(const std::string& user) const {
   if (seatOfUser(user) != 0) return true;
   return !user.empty() && std::find(TableUsers.begin(), TableUsers.end(), user) != TableUsers.end();
@@ -110,173 +62,82 @@ void PlayWithMultiPlayer::onChatReceived(Cloud::chat_struct chat) {
     log("PlayWithMultiPlayer: refused a message of %zu bytes", chat.chat.size());
     return;
   }
-  // A joiner's mark that it numbers its moves comes before any board; it is no hand.
-  const online::Message decoded = online::decodeMessage(chat.chat);
-  if (decoded.kind == online::MessageKind::CardInfo && decoded.numbersMark) {
-    if (NumberingUsers.size() < kMaxNumberingUsers) NumberingUsers.insert(chat.sender);
-    return;
-  }
   if (!playAreaCreated) {
     // Seat 1 may move before this device has built its board: its move and hand are kept for
-    // then. Nothing else can matter yet (the chat panel opens with play).
-    if (decoded.kind == online::MessageKind::ChatLine || !listedUser(chat.sender)) {
+    // then, and a joiner's numbering mark is noted. Nothing else can matter yet.
+    const online::Message decoded = online::decodeMessage(chat.chat);
+    const bool mark = decoded.kind == online::MessageKind::CardInfo && decoded.numbersMark;
+    if (!mark && (decoded.kind == online::MessageKind::ChatLine || !listedUser(chat.sender))) {
       log("PlayWithMultiPlayer: refused a message before the start (a chat line, or not from this table)");
       return;
     }
-    std::size_t fromSender = 0;
-    for (const Cloud::chat_struct& early : EarlyMessages) fromSender += early.sender == chat.sender ? 1 : 0;
-    if (fromSender >= kMaxEarlyPerSender || EarlyMessages.size() >= kMaxEarlyMessages) {
-      log("PlayWithMultiPlayer: refused a message before the start (too many)");
-      return;
-    }
-    EarlyMessages.push_back(chat);
-    return;
-  }
-  applyMessage(chat);
-}
-
-void PlayWithMultiPlayer::replayEarlyMessages() {
-  std::vector<Cloud::chat_struct> early;
-  early.swap(EarlyMessages);
-  for (const Cloud::chat_struct& chat : early) applyMessage(chat);
-}
-
-void PlayWithMultiPlayer::noteMoveReceived(int seat, int number, bool numbered) {
-  if (seat < 1 || seat >= board::kSeatSlots) return;
-  LatestMoveOf[seat] = number;
-  HandAwaited[seat] = true;
-  if (numbered) NumbersMoves[seat] = true;
-  // A seat that moves again drew after its earlier move.
-  if (OutOfCardsSeat == seat) OutOfCardsSeat = OutOfCardsMove = 0;
-}
-
-bool PlayWithMultiPlayer::handAllowsMove(int seat, int cell, int type) const {
-  if (type != online::kMovePlace && type != online::kMoveRemove) return true;
-  if (seat < 1 || seat >= board::kSeatSlots || !board::isOnBoard(cell)) return true;
-  // Before its first move a seat has announced no dealt hand; a hand lost after its previous move
-  // leaves nothing to hold the move against.
-  if (LatestMoveOf[seat] == 0 || HandAwaited[seat]) return true;
-  const int card = Board.Tag[cell];
-  for (int k = 1; k <= handSize && k < board::kHandSlots; ++k) {
-    const int held = handTable[seat][k];
-    if (type == online::kMovePlace && ((card != 0 && held == card) || board::isPlacingWild(held))) return true;
-    if (type == online::kMoveRemove && board::isRemovingWild(held)) return true;
-  }
-  log("PlayWithMultiPlayer: refused a move whose card is not in the mover's hand (seat %d, cell %d, type %d)", seat,
-      cell, type);
-  return false;
-}
-
-void PlayWithMultiPlayer::applyMessage(const Cloud::chat_struct& chat, bool fromQueue) {
-  const int senderSeat = GoneUsers.count(chat.sender) ? 0 : seatOfUser(chat.sender);
-  if (senderSeat == 0) {
-    log("PlayWithMultiPlayer: refused a message from a user not at this table");
+    Table.receivedBeforeStart(chat.sender, chat.chat);
     return;
   }
   std::printf("\nNormal Chat = %s", chat.chat.substr(0, 1).c_str());
-  const online::Message m = online::decodeMessage(chat.chat);
-  switch (m.kind) {
-    case online::MessageKind::ChatLine: {
-      // A line speaks in its sender's own name only (as shown here, or as its seat data gave it),
-      // is shown under the name this table shows for that seat, and stays one line of the log.
-      const std::string shown = seatNames[senderSeat] + " : ";
-      const std::string given = SeatGivenNames[senderSeat] + " : ";
-      std::string text;
-      if (startsWith(m.line, shown)) {
-        text = m.line.substr(shown.size());
-      } else if (startsWith(m.line, given)) {
-        text = m.line.substr(given.size());
-      } else {
-        log("PlayWithMultiPlayer: refused a chat line not in its sender's name");
-        return;
-      }
-      appendChatLine(seatNames[senderSeat] + " : " + online::oneLine(text), 10 * shell::heightRatio());
-      return;
-    }
-    case online::MessageKind::CardInfo: {
-      std::printf("\nNormal Chat Send Card Info");
-      const int seats = seatCount > 0 ? seatCount : board::kMaxPlayers;
-      const int cards = handSize > 0 ? handSize : online::kMaxListedCards;
-      // A hand names its own seat only, and fits the table's seats and hand size.
-      if (m.seat != senderSeat || m.seat < 1 || m.seat > seats || !m.cardsValid ||
-          static_cast<int>(m.cards.size()) > cards) {
-        log("PlayWithMultiPlayer: refused a hand message");
-        return;
-      }
-      updateCardInfo(m.seat, m.cards);
-      // During play a hand is full except after a draw that failed: the hand right after the
-      // seat's own move says so, and the game ends for lack of cards once that move is applied
-      // here. An empty slot in any other hand of the seat says nothing.
-      const bool afterOwnMove = HandAwaited[m.seat];
-      HandAwaited[m.seat] = false;
-      if (afterOwnMove && BoardReady && movesStillApply() && cardsHeld(m.cards) < handSize) {
-        OutOfCardsSeat = m.seat;
-        OutOfCardsMove = LatestMoveOf[m.seat];
-        endIfMoverCannotDraw();
-      }
-      return;
-    }
-    case online::MessageKind::PlayerMove: {
-      if (m.number > 0 && m.number <= MovesApplied) {
-        log("PlayWithMultiPlayer: refused a move already applied (number %d)", m.number);
-        return;
-      }
-      if (m.number > MovesApplied + 1) {
-        // Every move passes the turn by one seat, so a sound move ahead of this board is less than
-        // a round ahead and made by the seat whose turn its number gives; one a number.
-        bool kept = false;
-        for (const Cloud::chat_struct& f : FollowingMoves) {
-          kept = kept || online::decodeMessage(f.chat).number == m.number;
-        }
-        const bool fits = BoardReady && movesStillApply() && seatCount >= 2 && m.seat == senderSeat && m.seat >= 1 &&
-                          m.seat <= seatCount && m.number - MovesApplied <= seatCount &&
-                          (m.number - 1) % seatCount + 1 == m.seat && !kept && FollowingMoves.size() < kMaxEarlyMessages;
-        if (!fits) {
-          log("PlayWithMultiPlayer: refused a move far ahead of the game (number %d)", m.number);
-          return;
-        }
-        if (!handAllowsMove(m.seat, m.cell, m.type)) return;
-        log("PlayWithMultiPlayer: kept move number %d until the ones before it arrive", m.number);
-        FollowingMoves.push_back(chat);
-        noteMoveReceived(m.seat, m.number, true);
-        return;
-      }
-      const bool cellFits = m.type == online::kMoveDiscard ? m.cell == 0 : board::isOnBoard(m.cell);
-      const bool typeFits = m.type >= online::kMovePlace && m.type <= online::kMoveDiscard;
-      // Only the user at the seat whose turn it is may move, and only while the game runs.
-      if (!BoardReady || !movesStillApply() || m.seat != senderSeat || m.seat < 1 || m.seat > seatCount ||
-          m.seat != currentSeat || !typeFits || !cellFits) {
-        log("PlayWithMultiPlayer: refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type);
-        return;
-      }
-      if (!fromQueue && !handAllowsMove(m.seat, m.cell, m.type)) return;
-      const int applied = MovesApplied;
-      updateEnemyStatus(m.seat, m.next, m.cell, m.type);
-      if (MovesApplied != applied) {
-        if (!fromQueue) noteMoveReceived(m.seat, MovesApplied, m.number > 0);
-        applyFollowingMoves();
-      }
-      return;
-    }
-  }
+  Table.setThresholdHandSize(TotalNoOfCards);
+  show(Table.received(chat.sender, chat.chat));
 }
 
-void PlayWithMultiPlayer::applyFollowingMoves() {
-  for (auto it = FollowingMoves.begin(); it != FollowingMoves.end(); ++it) {
-    if (online::decodeMessage(it->chat).number != MovesApplied + 1) continue;
-    const Cloud::chat_struct next = *it;
-    FollowingMoves.erase(it);
-    applyMessage(next, true);  // applies any that follow it in turn
-    return;
+// [SECTION] The model's answers on screen
+
+void PlayWithMultiPlayer::show(online::TableRules::Effects effects) {
+  for (const std::string& note : effects.notes) log("PlayWithMultiPlayer: %s", note.c_str());
+  for (const online::TableRules::Applied& a : effects.applied) showApplied(a);
+  for (const std::string& text : effects.send) sendText(text);
+  for (const std::string& line : effects.chat) appendChatLine(line, 10 * shell::heightRatio());
+  Board = Table.board();
+  for (int s = 1; s < board::kSeatSlots; ++s) {
+    seatLines[s] = Table.seatLines()[s];
+    for (int k = 1; k < board::kHandSlots; ++k) handTable[s][k] = Table.handTable()[s][k];
   }
+  if (effects.handChanged && LayoutLoaded) {
+    for (int k = 1; k <= handSize && k < board::kHandSlots; ++k) {
+      const int card = Table.handCard(k);
+      if (card == 0 || !hand[k] || hand[k]->getTag() == card) continue;
+      const std::string& name = Layout.nameOf(card);
+      board::showHandCard(hand[k], name, Layout.tagOf(name));
+    }
+    board::clearFreeOwners(cells, Board);
+  }
+  if (Table.currentSeat() != currentSeat) {
+    currentSeat = Table.currentSeat();
+    ChangePlayerTurn();
+  }
+  if (Table.gameResult() != gameResult || Table.namedSeat() != PopupNamed) {
+    // The result popup shows over no waiting line: whoever was paused, the game is over.
+    if (gameResult == 0) removePausedOverlays();
+    gameResult = Table.gameResult();
+    // gameOver: a line decided the game (the cards running out leave it false, as before).
+    gameOver = Table.decided() && gameResult != board::kNoMoreCards;
+    if (gameResult != 0) {
+      setTouchEnabled(false);
+      if (!isScheduled("DisplayCompletePopup")) {
+        scheduleOnce([this](float dt) { DisplayCompletePopup(dt); }, kPopupDelay, "DisplayCompletePopup");
+      }
+    }
+  }
+  if (effects.readLiveRoom && playAreaCreated && !TableRoomId.empty()) {
+    if (Cloud::Client* c = client()) c->getLiveRoomInfo(TableRoomId);
+  }
+  showWaits();
 }
 
-void PlayWithMultiPlayer::updateCardInfo(int seat, const std::vector<int>& cards) {
-  log("Recieve  Card Info");
-  if (seat < 1 || seat >= board::kSeatSlots) return;
-  for (std::size_t k = 0; k < cards.size() && k + 1 < board::kHandSlots; ++k) {
-    handTable[seat][k + 1] = cards[k];
-    log("Opponent Card %d : %d", static_cast<int>(k + 1), cards[k]);
+void PlayWithMultiPlayer::showApplied(const online::TableRules::Applied& a) {
+  if (a.seat < 1 || a.seat > seatCount) return;
+  currentSeat = a.seat;
+  if (!board::isOnBoard(a.cell)) return;
+  showMarker(a.cell);
+  if (a.type == online::kMovePlace) {
+    putChip(a.cell, a.seat);
+    if (!a.own) {
+      selectedSlot = 0;
+      setTouche(0);
+      shell::playEffect("Put_Sound_1.wav");
+    }
+    if (a.line.found()) showLine(a.line, a.seat);
+  } else if (a.type == online::kMoveRemove) {
+    takeChip(a.cell);
   }
 }
 

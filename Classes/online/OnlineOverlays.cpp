@@ -1,4 +1,6 @@
 // The waiting and reconnecting overlays and the recovery loop after a recoverable loss.
+#include <algorithm>
+
 #include "PlayWithMultiPlayer.h"
 
 using namespace engine;
@@ -90,9 +92,10 @@ void PlayWithMultiPlayer::recover(float) {
 }
 
 void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
+  show(Table.userPaused(user));
   // A seat that has left is waited on no more, whoever signs in under its name.
-  if (GoneUsers.count(user)) return;
-  PausedUsers.insert(user);
+  const std::vector<std::string> waiting = Table.waitingFor();
+  if (std::find(waiting.begin(), waiting.end(), user) == waiting.end()) return;
   if (playAreaCreated && !isScheduled("pollWhilePaused")) {
     schedule([this](float dt) { pollWhilePaused(dt); }, kRecoverInterval, "pollWhilePaused");
   }
@@ -102,7 +105,21 @@ void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
 }
 
 void PlayWithMultiPlayer::onUserResumed(std::string user, std::string, bool) {
-  PausedUsers.erase(user);
   removeOverlaysOf(user);
-  resendLastMove();
+  show(Table.userResumed(user));
+}
+
+void PlayWithMultiPlayer::removePausedOverlays() {
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor == WaitsFor::PausedUser) removeOverlayAt(k);
+  }
+}
+
+// The overlays that wait for a paused user stay only while the model still waits for that user.
+void PlayWithMultiPlayer::showWaits() {
+  const std::vector<std::string> waiting = Table.waitingFor();
+  for (std::size_t k = Overlays.size(); k-- > 0;) {
+    if (Overlays[k].waitsFor != WaitsFor::PausedUser) continue;
+    if (std::find(waiting.begin(), waiting.end(), Overlays[k].pausedUser) == waiting.end()) removeOverlayAt(k);
+  }
 }

@@ -49,6 +49,9 @@ Scene* PlayWithMultiPlayer::createScene() {
 
 PlayWithMultiPlayer* PlayWithMultiPlayer::create() { return shell::initOrRelease(new PlayWithMultiPlayer()); }
 
+// The scene shows the model's results under the same values.
+static_assert(PlayWithMultiPlayer::kResultSeatLeft == online::TableRules::kResultSeatLeft, "one leave result");
+
 PlayWithMultiPlayer::PlayWithMultiPlayer() = default;
 
 // No answer or notification may reach a scene that no longer exists.

@@ -5,10 +5,14 @@
 // room, notification and zone listener from its first connect until it is destroyed.
 // Main thread only: listener calls come from the client's per-frame update inside the engine step.
 //
+// The table's rules (moves and their numbers, hands, re-sends, paused and gone users, the outcome)
+// are the model `Table` (TableRules); the scene feeds it what the client and the touches bring and
+// shows what it answers.
+//
 // Files: PlayWithMultiPlayer.cpp (creation, exits, keys, settings), OnlineBoard.cpp (board, hand,
 // seats), OnlineConnect.cpp (connecting and table set-up), OnlineTableList.cpp, OnlineOverlays.cpp
-// (waiting and reconnecting overlays), OnlineMessages.cpp (game messages, chat panel),
-// OnlineMoves.cpp (touch play, draws, turns), OnlineResult.cpp (line check, result popup).
+// (waiting and reconnecting overlays), OnlineMessages.cpp (game messages, chat panel, the model's
+// answers shown), OnlineMoves.cpp (touch play, turns), OnlineResult.cpp (lines shown, result popup).
 
 #include <map>
 #include <set>
@@ -23,6 +27,7 @@
 #include "online/ChatHistory.h"
 #include "online/OnlineText.h"
 #include "online/StartGameLayer.h"
+#include "online/TableRules.h"
 #include "shell/SceneFrame.h"
 
 // Logs "USer Name : %s" with strUserId and returns a copy of it: the multiplayer user name.
@@ -72,13 +77,11 @@ class PlayWithMultiPlayer : public engine::Layer,
   void SetPlayerInfo();
   void CreatePlayArea();
   void CreateBord();
-  int RandomCardFirst(int slot);
   void UiEnable();
 
-  // Result popup and line check.
+  // Result popup and the lines shown.
   void createPopup();
   void DisplayCompletePopup(float dt);
-  void CheckLevelComplete(int cell, int row, int col);
 
   // Connecting and table set-up.
   void showStartGameLayer();
@@ -101,22 +104,19 @@ class PlayWithMultiPlayer : public engine::Layer,
   void recover(float dt);
 
   // Messages and the chat panel.
-  void sendData(int seat, int next, int cell, int type);
   void sendCardInfo();
-  void updateCardInfo(int seat, const std::vector<int>& cards);
   void menuUserInfo(engine::Ref* sender);
 
-  // Moves, draws and turns.
-  void ChangeCard(int slot);
-  int RandomCard();
-  void updateEnemyStatus(int seat, int next, int cell, int type);
+  // Turns.
   void ChangePlayerTurn();
 
   // The rules' view of the board, kept in step with the cell overlays.
   const board::BoardState& boardState() const { return Board; }
   bool isBoardReady() const { return BoardReady; }
   // The seat whose player left the table and so ended the game (0: none).
-  int goneSeat() const { return GoneSeat; }
+  int goneSeat() const { return Table.namedSeat(); }
+  // The table's rules as this device holds them.
+  const online::TableRules& table() const { return Table; }
 
   // ---- Scene state ----
   bool joinedFromList = false;
@@ -164,7 +164,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   engine::LayerColor* boardLayer = nullptr;
   engine::Label* cellLabels[board::kCellSlots] = {};
   engine::Sprite* cells[board::kCellSlots] = {};
-  // What the rules read: cards, occupied flags, owner colours, cells in completed lines.
+  // The model's board as last shown: cards, occupied flags, owner colours, cells in lines.
   board::BoardState Board;
   bool (&cellOccupied)[board::kCellSlots] = Board.IsOccupied;
   engine::Sprite* turnBarBack = nullptr;
@@ -240,25 +240,20 @@ class PlayWithMultiPlayer : public engine::Layer,
   void boardPass(const engine::Vec2& location);
   int seatAfterMine() const;
 
-  // No more cards.
-  bool pastCardThreshold() const;
-  void endWithNoMoreCards();
-  void endIfOwnDrawFailed();
-  void endIfMoverCannotDraw();
+  // Own moves through the model; the hand as the screen holds it.
+  std::vector<int> handShown() const;
+  bool playOwn(int slot, int cell, int type);
+  // The line a move completed, in the mover's colour and chips.
+  void showLine(const board::Line& line, int seat);
 
   // Messages.
   void sendText(const std::string& text);
   void flushOutbox();
-  // `fromQueue`: a move kept until the ones before it arrived, already checked and noted then.
-  void applyMessage(const Cloud::chat_struct& chat, bool fromQueue = false);
-  void replayEarlyMessages();
-  void applyFollowingMoves();
-  void resendLastMove();
-  // A seat's move was taken (applied or kept for later) as the game's move `number`.
-  void noteMoveReceived(int seat, int number, bool numbered);
-  // The card a received place or removal needs is in the hand the seat announced after its
-  // previous move (true while no such hand is known); a refusal is logged.
-  bool handAllowsMove(int seat, int cell, int type) const;
+  // Shows what the model answered: moves applied, texts sent, chat lines, the hand, the turn,
+  // the result and whom the table still waits for.
+  void show(online::TableRules::Effects effects);
+  void showApplied(const online::TableRules::Applied& applied);
+  void showWaits();
   // The user is at this table (a seat's user or in its last live answer).
   bool listedUser(const std::string& user) const;
   void appendChatLine(const std::string& line, float margin);
@@ -274,22 +269,17 @@ class PlayWithMultiPlayer : public engine::Layer,
   void removeOverlayAt(std::size_t index);
   void removeOverlaysOf(const std::string& pausedUser);
   void removeReconnectingOverlays();
+  void removePausedOverlays();
 
   // Table list.
   void showCreateTableButton();
   void buildTableRow(const Cloud::liveroom_struct& room);
 
-  // Players who leave. During play a seat's leave ends the game the same way on every device;
-  // before play the seat is free again, or, when the leader has gone, the table has broken up.
-  void seatLeft(int seat);
+  // Players who leave. During play a seat's leave ends the game the same way on every device
+  // (the model); before play the seat is free again, or, when the leader has gone, the table has
+  // broken up.
   void userLeftBeforePlay(std::string user);
-  // Seats whose users are no longer in the table's live answer have left.
-  void checkSeatsStillThere(const std::vector<std::string>& users);
   void pollWhilePaused(float dt);
-  // Received moves are still applied: while the game runs, and after a leave, which leaves room
-  // for a move sent before its sender learnt of it (every device applies it, so the boards agree
-  // whichever came first).
-  bool movesStillApply() const { return !gameOver && (gameResult == 0 || gameResult == kResultSeatLeft); }
   // A connect that failed outright, or a table request refused for want of a connection.
   void showNoConnection();
   bool connectionDown() const;
@@ -315,6 +305,9 @@ class PlayWithMultiPlayer : public engine::Layer,
   bool LayoutLoaded = false;
   bool BoardReady = false;
   int PopupShownFor = 0;  // the result the popup shows (0: hidden)
+  int PopupNamed = 0;     // and the seat it names
+  online::TableRules Table;
+  online::TableRules::Effects StartEffects;  // what the start brought, shown once the play area is built
   // The table this player picked, created or joined; live answers for other tables are not read.
   std::string TableRoomId;
   bool StartPending = false;
@@ -323,37 +316,10 @@ class PlayWithMultiPlayer : public engine::Layer,
   bool CreateButtonShown = false;
   // The overlays shown, oldest first; `overlay` is the last.
   std::vector<ShownOverlay> Overlays;
-  // Moves and hands that arrived before the board existed, applied in order once it does.
-  std::vector<Cloud::chat_struct> EarlyMessages;
   // Texts the client could not send while not connected, sent in order after the recovery.
   std::vector<std::string> Outbox;
-  std::set<std::string> PausedUsers;
-  // Users who left this table: none of their texts is read again, whoever signs in under the name.
-  std::set<std::string> GoneUsers;
-  int GoneSeat = 0;
   bool TableBrokeUp = false;
   bool NoConnectionShown = false;
-  // Moves applied on this board, own and received: every device at the table counts the same.
-  int MovesApplied = 0;
-  std::string LastOwnMove;  // sent again after a loss, for a device that may have missed it
-  // Received moves that come after one not yet received, applied once it has been.
-  std::vector<Cloud::chat_struct> FollowingMoves;
-  int LastMoverSeat = 0;  // the seat of the last move applied here
-  // This device's replacement draw failed: the slot it left empty (0: none).
-  bool OwnDrawFailed = false;
-  int EmptySlot = 0;
-  // A seat whose hand right after its own move came with an empty slot: its draw after that move
-  // (the game's move OutOfCardsMove) failed, and the game ends once that move is applied here.
-  int OutOfCardsSeat = 0;
-  int OutOfCardsMove = 0;
-  // By seat: the game's number of its latest move taken here (0: none yet), whether its hand
-  // after that move is still to come, and whether its moves carry their numbers (a device that
-  // reads no number would apply a move sent again a second time).
-  int LatestMoveOf[board::kSeatSlots] = {};
-  bool HandAwaited[board::kSeatSlots] = {};
-  bool NumbersMoves[board::kSeatSlots] = {};
-  // Users whose devices said, on joining, that they number their moves (bounded).
-  std::set<std::string> NumberingUsers;
   // The names the seats' data gave, as they were when play started (`seatNames` then shows them
   // cleaned and told apart); a peer that sends its own name as given is still understood.
   std::string SeatGivenNames[board::kSeatSlots];

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "online/PlayWithMultiPlayer.h"
+#include "online/TableRules.h"
 
 namespace online {
 
@@ -41,16 +42,14 @@ int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, 
   return kSeatWon;
 }
 
-int tableOutcome(const PlayWithMultiPlayer& game) {
-  if (game.gameResult == board::kNoMoreCards) return board::kNoMoreCards;
-  if (game.gameResult == PlayWithMultiPlayer::kResultSeatLeft) return kSeatGone + game.goneSeat();
-  if (game.gameResult == board::kGameRunning) return 0;
-  const int outcome = tableOutcome(game.seatLines, game.seatCount, game.linesToWin, false);
-  return outcome == 0 ? kSeatWon : outcome;
-}
+int tableOutcome(const PlayWithMultiPlayer& game) { return tableOutcome(game.table()); }
 
-std::uint64_t tableChecksum(const PlayWithMultiPlayer& game) {
-  return tableChecksum(game.boardState(), game.currentSeat, tableOutcome(game));
+std::uint64_t tableChecksum(const PlayWithMultiPlayer& game) { return tableChecksum(game.table()); }
+
+int tableOutcome(const TableRules& table) { return table.tableOutcome(); }
+
+std::uint64_t tableChecksum(const TableRules& table) {
+  return tableChecksum(table.board(), table.currentSeat(), table.tableOutcome());
 }
 
 std::string checksumText(std::uint64_t checksum) {

@@ -11,6 +11,10 @@
 class PlayWithMultiPlayer;
 
 namespace online {
+class TableRules;
+}
+
+namespace online {
 
 // FNV-1a over cells 1..100 (card, occupied, owner colour, in-line), then the turn and outcome.
 std::uint64_t tableChecksum(const board::BoardState& board, int currentSeat, int outcome);
@@ -26,6 +30,10 @@ constexpr int kSeatGone = 200;
 int tableOutcome(const PlayWithMultiPlayer& game);
 // The same outcome from the seats' completed lines, for a table kept without a scene.
 int tableOutcome(const int lines[board::kSeatSlots], int seats, int linesToWin, bool noMoreCards);
+
+// The same for the model alone (the scene's values are the model's).
+std::uint64_t tableChecksum(const TableRules& table);
+int tableOutcome(const TableRules& table);
 
 // The digest as 16 lower-case hex digits.
 std::string checksumText(std::uint64_t checksum);

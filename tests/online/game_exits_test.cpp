@@ -273,6 +273,52 @@ TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSender
   carol.stop();
 }
 
+// A move on its way when a player left may still complete a line: its result replaces the leave's
+// in the popup, as on its sender's board.
+TEST_F(OnlineExitTest, ALineMadeByAMoveOnItsWayAfterALeaveReplacesTheLeavesPopup) {
+  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  // Bob's chips on 2, 3 and 4 beside the corner 1; carol discards.
+  for (int cell : {2, 3, 4}) {
+    ASSERT_GE(alicePlays({2, 3, 4, 5}), 0);
+    bobSays("c2n3s" + std::to_string(cell) + "t1");
+    ASSERT_TRUE(until([&] { return g->cellOccupied[cell] && g->currentSeat == 3; })) << cell;
+    carol.send("chat c3n1s0t3");
+    ASSERT_TRUE(until([&] { return g->currentSeat == 1; }));
+  }
+  ASSERT_GE(alicePlays({2, 3, 4, 5}), 0);
+  carol.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Carol left the table."); }));
+  bobSays("c2n3s5t1");
+  ASSERT_TRUE(until([] { return shows("Opps, You lost."); }));
+  EXPECT_FALSE(shows("Carol left the table."));
+  EXPECT_EQ(g->gameResult, board::kHumanLost);
+  carol.stop();
+}
+
+// A seat leaves while another is paused: the result popup shows over no waiting line, and none
+// comes back for the paused seat until a pause is announced again.
+TEST_F(OnlineExitTest, ALeaveDuringAnotherSeatsPauseLeavesNoWaitingLineUnderThePopup) {
+  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
+  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+  mptest::PlayerProcess carol;
+  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  PlayWithMultiPlayer* g = game();
+  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
+  const std::string where = "{\"user\":\"carol\",\"id\":\"" + room + "\",\"isLobby\":false}";
+  ASSERT_EQ(service.command("notify alice 14 " + where).rfind("ok", 0), 0u);
+  ASSERT_TRUE(until([] { return shows("Waiting for carol response..."); }));
+  bob.send("leaveRoom " + room);
+  ASSERT_TRUE(until([] { return shows("Bob left the table."); }));
+  EXPECT_FALSE(shows("Waiting for carol response..."));
+  EXPECT_EQ(g->overlay, nullptr);
+  carol.stop();
+}
+
 // Before play a joiner's leave frees its seat and the table waits on; the leader's leave breaks
 // the table up for those who joined it.
 TEST_F(OnlineExitTest, BeforePlayAJoinersLeaveFreesItsSeatAndTheLeadersBreaksTheTableUp) {

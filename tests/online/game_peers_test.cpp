@@ -417,13 +417,14 @@ TEST_P(OnlineUnheldCards, AreRefusedFromTheSeatsSecondMoveOn) {
   sound.apply("c2n1s46t1q2");
   ASSERT_TRUE(until([&] { return g->cellOccupied[46] && g->currentSeat == 1; }));
   // His hand after it: five other plain cards, then the cell's card (or a sixth) and a wild one
-  // (or a seventh).
-  std::vector<int> cards;
-  for (int card = 1; card <= 52 && cards.size() < 5; ++card) {
-    if (!board::isWildCard(card) && card != b.Tag[45]) cards.push_back(card);
+  // (or a seventh). Every card differs: a hand the draws could not give is refused whole.
+  std::vector<int> plain;
+  for (int card = 1; card <= 52 && plain.size() < 7; ++card) {
+    if (!board::isWildCard(card) && card != b.Tag[45]) plain.push_back(card);
   }
-  cards.push_back(c.withTheCard ? b.Tag[45] : cards.back());
-  cards.push_back(c.wild != 0 ? c.wild : cards.back());
+  std::vector<int> cards(plain.begin(), plain.begin() + 5);
+  cards.push_back(c.withTheCard ? b.Tag[45] : plain[5]);
+  cards.push_back(c.wild != 0 ? c.wild : plain[6]);
   ASSERT_EQ(cards.size(), 7u);
   std::string list;
   for (int card : cards) list += (list.empty() ? "" : ",") + std::to_string(card);

@@ -233,11 +233,14 @@ TEST_F(OnlineGameFixture, WhileDisconnectedOrAPeerIsPausedTouchesAreRefusedAndUn
   EXPECT_FALSE(g->cellOccupied[45]);
   EXPECT_EQ(online::tableChecksum(*g), before);
 
-  // A move and hand that could not be sent go out, in order, once the session is resumed.
-  g->sendData(1, 2, 0, 3);
+  // Texts that could not be sent go out, in order, once the session is resumed.
+  for (const char* text : {"one", "two"}) {
+    g->chatInput->setString(text);
+    g->menuUserInfo(g->sendItem);
+  }
   ASSERT_TRUE(until([] { return !shows("Reconnecting ..."); }, 30.0));
-  ASSERT_NE(bob.await("chat c1n2s0t3"), "");
-  ASSERT_NE(bob.await("chat z0c1i"), "");
+  ASSERT_NE(bob.await("chat m0c1dAlice : one"), "");
+  ASSERT_NE(bob.await("chat m0c1dAlice : two"), "");
 
   // A paused peer holds play up until he resumes.
   const std::string where = "{\"user\":\"bob\",\"id\":\"" + room + "\",\"isLobby\":false}";

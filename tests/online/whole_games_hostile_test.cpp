@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,7 +57,9 @@ class HostileSeat : public ::testing::Test {
 
   void TearDown() override {
     for (auto& d : devices) {
-      if (d) EXPECT_EQ(d->process.stop(), 0) << "a device did not end cleanly";
+      if (d) {
+        EXPECT_EQ(d->process.stop(), 0) << "a device did not end cleanly";
+      }
     }
     eve.stop();
   }
@@ -167,6 +170,16 @@ class HostileSeat : public ::testing::Test {
     return 0;
   }
 
+  // A free cell other than `other` whose card is none of `cards`; 0 when there is none.
+  int freeCellOutside(const std::set<int>& cards, int other) {
+    for (int n = 2; n < 100; ++n) {
+      bool occupied = true;
+      const int shown = cardOn(n, &occupied);
+      if (!occupied && shown != 0 && cards.count(shown) == 0 && n != other) return n;
+    }
+    return 0;
+  }
+
   mptest::StandIn service;
   std::unique_ptr<Device> devices[2];
   mptest::PlayerProcess eve;
@@ -176,12 +189,20 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   ASSERT_NO_FATAL_FAILURE(seatTable());
   deviceMoves(0, 1);
   deviceMoves(1, 2);
-  // Eve's first move; her hand after it holds one card, six times, that shows on a free cell.
+  // Eve's first move; her hand after it holds a card that shows on a free cell and five other
+  // plain cards (a hand the draws could give: no card more than twice, no two wild cards of a pair).
   const int first = freeCell(false, 0);
   ASSERT_NE(first, 0);
   const int card = cardOn(first);
   const std::string c = std::to_string(card);
-  const std::string hand = c + "," + c + "," + c + "," + c + "," + c + "," + c;
+  std::set<int> holds{card};
+  std::string others;
+  for (int k = 1; k <= 52 && holds.size() < 6; ++k) {
+    if (k == card || k == 11 || k == 24 || k == 37 || k == 50) continue;
+    holds.insert(k);
+    others += "," + std::to_string(k);
+  }
+  const std::string hand = c + others;
   eveMoves("c3n1s0t3q3", hand, 3);
   const Table round = agreedTable();
 
@@ -221,7 +242,7 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   // Eve's second move: a place whose card she never announced is refused on both; one with the
   // card she holds plays.
   const int held = freeCell(true, card);
-  const int unheld = freeCell(false, card, held);
+  const int unheld = freeCellOutside(holds, held);
   ASSERT_NE(held, 0);
   ASSERT_NE(unheld, 0);
   const Table before = agreedTable();
@@ -235,7 +256,7 @@ TEST_F(HostileSeat, BothDevicesRefuseTheSameTextsAndEndAtTheSameMove) {
   deviceMoves(0, 7);
   deviceMoves(1, 8);
   eve.send("chat " + mptest::word("c3n1s0t3q9"));
-  eve.send("chat " + mptest::word("z0c3i0," + c + "," + c + "," + c + "," + c + "," + c));
+  eve.send("chat " + mptest::word("z0c3i0" + others));
   for (auto& d : devices) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string status;

@@ -104,6 +104,10 @@ struct GameCase {
   // few chips for any seat or team to complete what it needs: the game ends with no more cards.
   int deckCells = 0;
   LeavePlan leave{};
+  // Leaves that meet a device that is away (LeaveWhileAway): 1 the leaver's move travels to a slow
+  // device, the leaver quits, that device drops and recovers; 2 seat 1 sleeps (its session
+  // paused), the last seat quits and then seat 2, seat 1 wakes. After leave.afterMove moves.
+  int away = 0;
 };
 
 // The service's recovery allowance at a table where a player goes for good: short, so that a
@@ -423,6 +427,12 @@ const GameCase kGames[] = {
     {"four_with_drops_and_pause", 4, 1, Joining::OneByOne, 23,
      {{5, Fault::DropBetweenMoveAndHand}, {9, Fault::DropOnOwnTurn}, {13, Fault::DropOnAnothersTurn},
       {17, Fault::PauseAndResume}}},
+    // A drop while a first-round move travels, at tables whose players joined together (a joiner
+    // may miss another's mark that it numbers its moves).
+    {"three_together_drop_in_the_first_round", 3, 1, Joining::Together, 26,
+     {{1, Fault::DropWhileMoveTravels}, {2, Fault::DropWhileMoveTravels}}},
+    {"four_together_drop_in_the_first_round", 4, 2, Joining::Together, 27,
+     {{2, Fault::DropWhileMoveTravels}, {3, Fault::DropWhileMoveTravels}}},
     {"two_out_of_cards", 2, 1, Joining::Matched, 31, {}, 16},
     {"three_out_of_cards_with_drop", 3, 2, Joining::OneByOne, 32, {{5, Fault::DropOnAnothersTurn}}, 12},
     {"four_out_of_cards_with_pause", 4, 1, Joining::Together, 33, {{6, Fault::PauseAndResume}}, 16},
@@ -534,6 +544,118 @@ const GameCase kGamesWithAPlayerGone[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OnlineTable, TableWithAPlayerGone, ::testing::ValuesIn(kGamesWithAPlayerGone),
+                         [](const ::testing::TestParamInfo<GameCase>& game) { return std::string(game.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Leaves that meet a device that is away. Every remaining device ends on the same table (board,
+// turn and outcome in its checksum), with a popup that names the same seat, and nobody waits.
+class LeaveWhileAway : public WholeGame {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);
+    WholeGame::SetUp();
+  }
+
+  // The same table on every remaining device: one checksum, a result, the popup up, the same text
+  // in it, no overlay. Polled (bounded): the away device catches up in its own time.
+  void expectTheSameEnd(const std::vector<Device*>& remaining) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRecoverySeconds);
+    std::vector<std::string> tables, shows, statuses;
+    for (;;) {
+      tables.clear();
+      shows.clear();
+      statuses.clear();
+      bool settled = true;
+      for (Device* d : remaining) {
+        d->process.send("table");
+        const std::string table = d->process.awaitReply("table ", kAnswerSeconds);
+        tables.push_back(table.substr(0, table.find(' ', 6)));
+        d->process.send("shows");
+        shows.push_back(d->process.awaitReply("shows ", kAnswerSeconds));
+        statuses.push_back(status(*d));
+        settled = settled && statusField(statuses.back(), "result") != 0 && statusField(statuses.back(), "popup") == 1 &&
+                  statusField(statuses.back(), "overlay") == 0 && statusField(statuses.back(), "link") == 0 &&
+                  tables.back() == tables.front() && shows.back() == shows.front();
+      }
+      if (settled || std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling other processes
+    }
+    for (std::size_t k = 0; k < remaining.size(); ++k) {
+      EXPECT_EQ(tables[k], tables[0]) << remaining[k]->user << " ended on another table";
+      EXPECT_EQ(shows[k], shows[0]) << remaining[k]->user;
+      EXPECT_NE(statusField(statuses[k], "result"), 0) << remaining[k]->user << ": " << statuses[k];
+      EXPECT_EQ(statusField(statuses[k], "overlay"), 0) << remaining[k]->user << " still waits: " << statuses[k];
+      std::printf("%s: %s %s\n", GetParam().name, remaining[k]->user.c_str(), shows[k].c_str());
+    }
+  }
+
+  void quits(Device& d) {
+    d.process.send("back");
+    ASSERT_NE(d.process.awaitReply("back ok", kAnswerSeconds), "");
+  }
+};
+
+TEST_P(LeaveWhileAway, EveryRemainingDeviceEndsOnTheSameTable) {
+  const GameCase& c = GetParam();
+  SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed));
+  ASSERT_NO_FATAL_FAILURE(seatTable());
+  int turn = 1;
+  for (int n = 1; n <= c.leave.afterMove; ++n) {
+    ASSERT_NO_FATAL_FAILURE(makeMove(n, *bySeat[turn]));
+    const MoveLine m = agreeOnMove(n);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << n;
+    turn = m.turn;
+  }
+  std::vector<Device*> remaining;
+  if (c.away == 1) {
+    Device& leaver = *bySeat[turn];
+    Device& away = *bySeat[turn % c.players + 1];
+    ASSERT_EQ(service.command("delay 1500 " + away.user), "ok");
+    ASSERT_EQ(tryPlay(leaver).rfind("play ok", 0), 0u);
+    for (auto& d : devices) {
+      if (d.get() == &leaver || d.get() == &away) continue;
+      ASSERT_NE(d->process.awaitReply("move " + std::to_string(c.leave.afterMove + 1) + " ", kAnswerSeconds), "")
+          << d->user;
+    }
+    ASSERT_NO_FATAL_FAILURE(quits(leaver));
+    drop(away);
+    ASSERT_TRUE(noticesLoss(away));
+    for (auto& d : devices) {
+      if (d.get() != &leaver) remaining.push_back(d.get());
+    }
+  } else {
+    // Seat 1 sleeps; the last seat quits, then seat 2.
+    Device& away = *bySeat[1];
+    ASSERT_EQ(::kill(away.process.pid(), SIGSTOP), 0);
+    drop(away);
+    Device& first = *bySeat[c.players];
+    Device& second = *bySeat[2];
+    for (auto& d : devices) {
+      if (d.get() != &away) {
+        ASSERT_TRUE(showsOverlay(*d)) << d->user << " was not told of the pause";
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(quits(first));
+    ASSERT_NO_FATAL_FAILURE(quits(second));
+    ASSERT_EQ(::kill(away.process.pid(), SIGCONT), 0);
+    for (auto& d : devices) {
+      if (d.get() != &first && d.get() != &second) remaining.push_back(d.get());
+    }
+  }
+  expectTheSameEnd(remaining);
+}
+
+const GameCase kAwayGames[] = {
+    {"three_leavers_move_to_an_away_device", 3, 1, Joining::OneByOne, 51, {}, 0, {Leaving::None, 3}, 1},
+    {"four_leavers_move_to_an_away_device", 4, 1, Joining::OneByOne, 52, {}, 0, {Leaving::None, 5}, 1},
+    {"three_two_leave_while_one_is_away", 3, 2, Joining::OneByOne, 53, {}, 0, {Leaving::None, 4}, 2},
+    {"four_two_leave_while_one_is_away", 4, 1, Joining::OneByOne, 54, {}, 0, {Leaving::None, 6}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnlineTable, LeaveWhileAway, ::testing::ValuesIn(kAwayGames),
                          [](const ::testing::TestParamInfo<GameCase>& game) { return std::string(game.param.name); });
 
 }  // namespace
