@@ -52,7 +52,9 @@ TEST_P(OnlineLostSession, SaysTheTableIsLostAloneAndTheBackKeyLeads) {
   // The other device is up before the loss, so that its sign-in comes well before the recovery
   // loop's first attempt.
   mptest::PlayerProcess elsewhere;
-  if (!c.pastAllowance) ASSERT_TRUE(elsewhere.start(service.address(), kApiKey, kSecretKey));
+  if (!c.pastAllowance) {
+    ASSERT_TRUE(elsewhere.start(service.address(), kApiKey, kSecretKey));
+  }
   ASSERT_EQ(service.command("drop alice"), "ok 1");
   if (!c.pastAllowance) {
     elsewhere.send("connect alice");
