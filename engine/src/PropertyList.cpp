@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PropertyListReader.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -43,30 +44,9 @@ struct PlainBytes {
 
 constexpr PlainBytes kPlainText;
 
-// A bounded, printable form of a text that is refused, for the fault's message.
-std::string printable(const std::string& text) {
-  constexpr size_t kShown = 40;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) {
-      out += "\\0";
-    } else if (c < 0x20 || c == 0x7F) {
-      const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kShown) out += "...";
-  return out;
-}
-
 // The XML form has no way to carry a zero byte, not even as a character reference.
 std::string zeroByteFault(const char* what, const std::string& text) {
-  return std::string("a zero byte in the ") + what + " \"" + printable(text) + "\"";
+  return std::string("a zero byte in the ") + what + " \"" + printable(text, 40) + "\"";
 }
 
 std::string depthFault() {
@@ -147,7 +127,11 @@ class Writer {
         return;
       }
       case Value::Type::BOOLEAN:
-        empty(v.asBool() ? "true" : "false", depth);
+        if (v.asBool()) {
+          empty("true", depth);
+        } else {
+          empty("false", depth);
+        }
         return;
       case Value::Type::STRING: {
         const std::string& s = v.asStringRef();
@@ -170,8 +154,11 @@ class Writer {
         return;
       }
       case Value::Type::MAP: {
+        const ValueMap& map = v.asValueMap();
         const size_t first = _entries.size();
-        for (const auto& entry : v.asValueMap()) _entries.push_back(Entry{&entry.first, &entry.second});
+        _entries.resize(first + map.size());
+        Entry* at = _entries.data() + first;
+        for (const auto& entry : map) *at++ = Entry{&entry.first, &entry.second};
         dict(first, depth);
         return;
       }
@@ -181,8 +168,10 @@ class Writer {
         keys.reserve(map.size());
         for (const auto& entry : map) keys.push_back(std::to_string(entry.first));
         const size_t first = _entries.size();
+        _entries.resize(first + map.size());
+        Entry* at = _entries.data() + first;
         size_t i = 0;
-        for (const auto& entry : map) _entries.push_back(Entry{&keys[i++], &entry.second});
+        for (const auto& entry : map) *at++ = Entry{&keys[i++], &entry.second};
         dict(first, depth);
         return;
       }
@@ -234,9 +223,11 @@ class Writer {
     _size += n;
   }
 
-  // Tabs, then "<", a name and the given ending ("/" for a closing tag goes in front).
-  void tag(int depth, const char* front, size_t frontSize, const char* name, const char* back, size_t backSize) {
-    const size_t nameSize = std::strlen(name);
+  // Tabs, then "<", a name and the given ending ("/" for a closing tag goes in front). The
+  // helpers below take the names as literals, so that every size is known where they are used:
+  // they run for every element of the document and stay inlined.
+  [[gnu::always_inline]] void tag(int depth, const char* front, size_t frontSize, const char* name, size_t nameSize,
+                                  const char* back, size_t backSize) {
     char* p = room(static_cast<size_t>(depth) + frontSize + nameSize + backSize);
     std::memset(p, '\t', static_cast<size_t>(depth));
     p += depth;
@@ -248,23 +239,38 @@ class Writer {
     _size += static_cast<size_t>(depth) + frontSize + nameSize + backSize;
   }
 
-  void empty(const char* name, int depth) { tag(depth, "<", 1, name, " />\n", 4); }
-  void open(const char* name, int depth) { tag(depth, "<", 1, name, ">\n", 2); }
-  void close(const char* name, int depth) { tag(depth, "</", 2, name, ">\n", 2); }
+  template <size_t N>
+  [[gnu::always_inline]] void empty(const char (&name)[N], int depth) {
+    tag(depth, "<", 1, name, N - 1, " />\n", 4);
+  }
+  template <size_t N>
+  [[gnu::always_inline]] void open(const char (&name)[N], int depth) {
+    tag(depth, "<", 1, name, N - 1, ">\n", 2);
+  }
+  template <size_t N>
+  [[gnu::always_inline]] void close(const char (&name)[N], int depth) {
+    tag(depth, "</", 2, name, N - 1, ">\n", 2);
+  }
 
-  void element(const char* name, const char* text, size_t size, int depth) {
-    tag(depth, "<", 1, name, ">", 1);
+  template <size_t N>
+  [[gnu::always_inline]] void element(const char (&name)[N], const char* text, size_t size, int depth) {
+    tag(depth, "<", 1, name, N - 1, ">", 1);
     if (!escaped(text, size)) {
-      if (_fault.empty()) _fault = zeroByteFault(name[0] == 'k' ? "key" : "text", std::string(text, size));
+      refuseZero(name[0] == 'k' ? "key" : "text", text, size);
       return;
     }
-    tag(0, "</", 2, name, ">\n", 2);
+    tag(0, "</", 2, name, N - 1, ">\n", 2);
+  }
+
+  // Kept out of line: no text the stores let in gets here.
+  [[gnu::noinline, gnu::cold]] void refuseZero(const char* what, const char* text, size_t size) {
+    if (_fault.empty()) _fault = zeroByteFault(what, std::string(text, size));
   }
 
   // False at a zero byte, which the XML form cannot carry (a text cut there would read back
   // as another text, two keys as one). A reader folds a literal carriage return into a line
   // feed; a character reference keeps it, as it keeps the other control characters.
-  bool escaped(const char* text, size_t size) {
+  [[gnu::always_inline]] bool escaped(const char* text, size_t size) {
     // Every byte takes at most five ("&amp;", "&#13;").
     char* const begin = room(size * 5);
     char* out = begin;
