@@ -10,9 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
@@ -67,22 +69,32 @@ double timed(Work&& work) {
 // times per call and ours / baseline. Blocks rather than single calls: what one side leaves
 // for the allocator to sort out later (a large value's freed blocks) then falls almost all
 // within its own block instead of on the other side.
+// "ratio_median" is the median of the pairs' own ratios: a pair that a stall of the machine (a
+// slow flush of the disk, say) falls on moves it little, where it moves the ratio of the sums.
 template <typename Baseline, typename Ours>
 void pairedRuns(benchmark::State& state, int runs, Baseline&& baseline, Ours&& ours) {
   double oursTime = 0;
   double baselineTime = 0;
+  std::vector<double> pairs;
   for (auto _ : state) {
-    baselineTime += timed([&] {
+    const double b = timed([&] {
       for (int i = 0; i < runs; ++i) baseline();
     });
-    oursTime += timed([&] {
+    const double o = timed([&] {
       for (int i = 0; i < runs; ++i) ours();
     });
+    baselineTime += b;
+    oursTime += o;
+    if (b > 0) pairs.push_back(o / b);
   }
   const double calls = static_cast<double>(state.iterations()) * runs;
   state.counters["ours_us"] = oursTime / calls * 1e6;
   state.counters["baseline_us"] = baselineTime / calls * 1e6;
   state.counters["ratio"] = baselineTime > 0 ? oursTime / baselineTime : 0.0;
+  if (!pairs.empty()) {
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2), pairs.end());
+    state.counters["ratio_median"] = pairs[pairs.size() / 2];
+  }
 }
 
 void parseWithDom(const std::string& text) {

@@ -92,6 +92,51 @@ bool check(const Value& v, int depth, std::string& fault) {
   }
 }
 
+// About the bytes the writer gives the value standing at `depth` (a character the writer
+// escapes is counted as one), and the longest text or key in it. The writer takes room for
+// that much at once: grown piece by piece instead, the text would be copied and cleared some
+// twenty times over (most of the writer's time for a store of a few hundred friends).
+struct Estimate {
+  size_t bytes = 0;
+  size_t longest = 0;
+};
+
+void estimate(const Value& v, size_t depth, Estimate& e) {
+  if (depth > static_cast<size_t>(PropertyList::kMaxDepth)) return;  // refused by the writer
+  switch (v.getType()) {
+    case Value::Type::NONE: e.bytes += depth + 11; return;
+    case Value::Type::INTEGER: e.bytes += depth + 31; return;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: e.bytes += depth + 40; return;
+    case Value::Type::BOOLEAN: e.bytes += depth + 10; return;
+    case Value::Type::STRING: {
+      const size_t size = v.asStringRef().size();
+      e.bytes += depth + 18 + size;
+      e.longest = std::max(e.longest, size);
+      return;
+    }
+    case Value::Type::VECTOR:
+      e.bytes += 2 * depth + 18;
+      for (const Value& item : v.asValueVector()) estimate(item, depth + 1, e);
+      return;
+    case Value::Type::MAP:
+      e.bytes += 2 * depth + 16;
+      for (const auto& entry : v.asValueMap()) {
+        e.bytes += depth + 13 + entry.first.size();
+        e.longest = std::max(e.longest, entry.first.size());
+        estimate(entry.second, depth + 1, e);
+      }
+      return;
+    case Value::Type::INT_KEY_MAP:
+      e.bytes += 2 * depth + 16;
+      for (const auto& entry : v.asIntKeyMap()) {
+        e.bytes += depth + 24;
+        estimate(entry.second, depth + 1, e);
+      }
+      return;
+  }
+}
+
 // The document is appended to one text, in the layout of a tab-indented XML writer: one
 // element a line, an element holding only text on one line, an empty element as "<name />".
 class Writer {
@@ -298,6 +343,10 @@ class Writer {
   }
 
  public:
+  // Room for the whole document as estimated, with the headroom that a text's escaping asks
+  // for before it is written (see escaped()).
+  void reserveFor(const Estimate& e) { room(e.bytes + 4 * e.longest + 4096); }
+
   // The text written so far, cut to its length.
   void finish() { _out.resize(_size); }
   // Why the value cannot be written; empty when it can.
@@ -339,9 +388,13 @@ std::string PropertyList::write(const Value& root, bool* ok, std::string* error)
   switch (root.getType()) {
     case Value::Type::MAP:
     case Value::Type::INT_KEY_MAP:
-    case Value::Type::VECTOR:
+    case Value::Type::VECTOR: {
+      Estimate size;
+      estimate(root, 1, size);
+      writer.reserveFor(size);
       writer.value(root, 1);
       break;
+    }
     default:
       writer.value(Value(ValueMap()), 1);
       break;
