@@ -225,10 +225,10 @@ void beforeRename(const std::string& tmp) {
 // which the writer sees once it holds the lock, and it makes another.
 class Temporary {
  public:
-  explicit Temporary(const std::string& path) : _target(path) {
+  Temporary(const std::string& path, bool unnamed) : _target(path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    _fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (unnamed) _fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (_fd >= 0) {
       lockWhole(_fd, true);
       return;
@@ -259,12 +259,28 @@ class Temporary {
   // The open temporary, or < 0 (errno tells why) when none could be made.
   int fd() const { return _fd; }
 
-  // Renames the written temporary over the target; 0 or the error.
-  int replaceTarget() {
-    if (_path.empty()) {
-      const int error = link();
-      if (error != 0) return error;
+  // Whether it was made without a name (and has not been given one yet).
+  bool unnamed() const { return _fd >= 0 && _path.empty(); }
+
+  // Gives the unnamed temporary its name, through /proc (no privilege needed), else through the
+  // descriptor itself (which needs one); 0 or the error.
+  int link() {
+    const std::string self = "/proc/self/fd/" + std::to_string(_fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kTries && error == EEXIST; ++attempt) {
+      const std::string name = nextName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        _path = name;
+        return 0;
+      }
+      error = errno;
     }
+    return error;
+  }
+
+  // Renames the written temporary, named by now, over the target; 0 or the error.
+  int replaceTarget() {
     beforeRename(_path);
     if (::rename(_path.c_str(), _target.c_str()) != 0) return errno;
     _path.clear();
@@ -289,27 +305,14 @@ class Temporary {
     return ::fstat(_fd, &opened) == 0 && ::stat(_path.c_str(), &named) == 0 && sameFile(opened, named);
   }
 
-  // Gives the unnamed temporary its name, through /proc (no privilege needed), else through the
-  // descriptor itself (which needs one).
-  int link() {
-    const std::string self = "/proc/self/fd/" + std::to_string(_fd);
-    int error = EEXIST;
-    for (int attempt = 0; attempt < kTries && error == EEXIST; ++attempt) {
-      const std::string name = nextName();
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
-        _path = name;
-        return 0;
-      }
-      error = errno;
-    }
-    return error;
-  }
-
   std::string _target;
   std::string _path;  // the temporary's name; empty while it has none
   int _fd = -1;
 };
+
+// Cleared once an unnamed temporary could not be given a name here (no /proc, say): the writes
+// after it make theirs with a name.
+std::atomic<bool> gUnnamedTemporaries{true};
 
 // Writes to a temporary file beside the target, flushes it to disk, then renames it over
 // the target, so the target holds either its old or its new content, never a part.
@@ -319,35 +322,41 @@ bool writeAtomically(const std::string& path, const void* data, size_t size) {
     return false;
   }
   sweepOnFirstWrite(path);
-  Temporary temporary(path);
-  const int fd = temporary.fd();
-  if (fd < 0) {
-    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  int error = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
+  for (;;) {
+    Temporary temporary(path, gUnnamedTemporaries.load());
+    const int fd = temporary.fd();
+    if (fd < 0) {
+      log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
+      return false;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    int error = 0;
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    // The bytes are on disk before the file has its name (fsync tells of any fault, so the
+    // close that ends the write has nothing to add).
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && temporary.unnamed() && temporary.link() != 0) {
+      gUnnamedTemporaries.store(false);
+      continue;
+    }
+    if (error == 0) error = temporary.replaceTarget();
+    if (error != 0) {
+      temporary.discard();
+      log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
+      return false;
+    }
+    return true;
   }
-  // The bytes are on disk before the file has its name (fsync tells of any fault, so the close
-  // that ends the write has nothing to add).
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (error == 0) error = temporary.replaceTarget();
-  if (error != 0) {
-    temporary.discard();
-    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
