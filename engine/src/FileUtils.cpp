@@ -105,7 +105,7 @@ class PurgeAfter {
 std::atomic<unsigned> gTempCounter{0};
 
 // Temporaries are named "<file>.tmp-<pid>-<n>". A writer holds an open-file-description lock
-// (F_OFD_SETLK) on its temporary from just after creating it until the temporary has been
+// (F_OFD_SETLK) on its temporary from before it has its name (see Temporary) until it has been
 // renamed over the file, and a sweep removes only a temporary it can lock itself: so a running
 // writer's temporary is never taken, whatever spelling of the path either side used and
 // whoever writes it (this thread or another, this process or another, in any pid namespace);
