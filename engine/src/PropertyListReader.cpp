@@ -459,8 +459,11 @@ class Reader {
   }
 
   void open(const char* name, size_t size) {
-    Frame frame{name, size};
-    if (_frames.empty()) {
+    // Set up where it stays: no frame is built aside and copied in, for every element.
+    Frame& frame = _frames.emplace_back();
+    frame.name = name;
+    frame.nameSize = size;
+    if (_frames.size() == 1) {
       if (!_rootSeen) {
         _rootSeen = true;
         if (named(name, size, "plist")) {
@@ -470,36 +473,35 @@ class Reader {
           root(frame);
         }
       }
-    } else {
-      Frame& parent = _frames.back();
-      switch (parent.kind) {
-        case Kind::kIgnored:
-          break;
-        case Kind::kPlist:
-          // Counted even after a fault: a count other than one is the fault to tell.
-          if (++_plistCount == 1 && _fault.empty()) root(frame);
-          break;
-        case Kind::kDict:
-          if (!_fault.empty()) break;
-          if (parent.keyRead) {
-            value(frame, parent.depth + 1);
-          } else if (named(name, size, "key")) {
-            frame.kind = Kind::kKey;
-            _textBuffer.clear();
-          } else {
-            fail("<" + std::string(name, size) + "> where a <key> was expected");
-          }
-          break;
-        case Kind::kArray:
-          if (_fault.empty()) value(frame, parent.depth + 1);
-          break;
-        default:
-          // Inside a leaf: the element is checked as XML, its content is not read.
-          parent.hasChild = true;
-          break;
-      }
+      return;
     }
-    _frames.push_back(frame);
+    Frame& parent = _frames[_frames.size() - 2];
+    switch (parent.kind) {
+      case Kind::kIgnored:
+        break;
+      case Kind::kPlist:
+        // Counted even after a fault: a count other than one is the fault to tell.
+        if (++_plistCount == 1 && _fault.empty()) root(frame);
+        break;
+      case Kind::kDict:
+        if (!_fault.empty()) break;
+        if (parent.keyRead) {
+          value(frame, parent.depth + 1);
+        } else if (named(name, size, "key")) {
+          frame.kind = Kind::kKey;
+          _textBuffer.clear();
+        } else {
+          fail("<" + std::string(name, size) + "> where a <key> was expected");
+        }
+        break;
+      case Kind::kArray:
+        if (_fault.empty()) value(frame, parent.depth + 1);
+        break;
+      default:
+        // Inside a leaf: the element is checked as XML, its content is not read.
+        parent.hasChild = true;
+        break;
+    }
   }
 
   void root(Frame& frame) {
@@ -548,10 +550,13 @@ class Reader {
   }
 
   void close() {
-    const Frame frame = _frames.back();
+    // The fields it needs, not a copy of the whole frame (see open()).
+    const Kind kind = _frames.back().kind;
+    const bool keyRead = _frames.back().keyRead;
+    const size_t firstMember = _frames.back().first;
     _frames.pop_back();
     if (!_fault.empty()) return;
-    switch (frame.kind) {
+    switch (kind) {
       case Kind::kIgnored:
       case Kind::kPlist:
         return;
@@ -560,19 +565,19 @@ class Reader {
         _frames.back().keyRead = true;
         return;
       case Kind::kDict: {
-        if (frame.keyRead) {
+        if (keyRead) {
           fail("key \"" + _members.back().first + "\" has no value");
           return;
         }
         // A repeated key keeps its last value.
         ValueMap map;
-        map.moveInOrAssign(_members.data() + frame.first, _members.data() + _members.size());
-        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(frame.first), _members.end());
+        map.moveInOrAssign(_members.data() + firstMember, _members.data() + _members.size());
+        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(firstMember), _members.end());
         deliver(std::move(map));
         return;
       }
       case Kind::kArray: {
-        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(frame.first);
+        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstMember);
         ValueVector items(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
         _items.erase(first, _items.end());
         deliver(std::move(items));
