@@ -10,10 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <pugixml.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -66,22 +69,32 @@ double timed(Work&& work) {
 // times per call and ours / baseline. Blocks rather than single calls: what one side leaves
 // for the allocator to sort out later (a large value's freed blocks) then falls almost all
 // within its own block instead of on the other side.
+// "ratio_median" is the median of the pairs' own ratios: a pair that a stall of the machine (a
+// slow flush of the disk, say) falls on moves it little, where it moves the ratio of the sums.
 template <typename Baseline, typename Ours>
 void pairedRuns(benchmark::State& state, int runs, Baseline&& baseline, Ours&& ours) {
   double oursTime = 0;
   double baselineTime = 0;
+  std::vector<double> pairs;
   for (auto _ : state) {
-    baselineTime += timed([&] {
+    const double b = timed([&] {
       for (int i = 0; i < runs; ++i) baseline();
     });
-    oursTime += timed([&] {
+    const double o = timed([&] {
       for (int i = 0; i < runs; ++i) ours();
     });
+    baselineTime += b;
+    oursTime += o;
+    if (b > 0) pairs.push_back(o / b);
   }
   const double calls = static_cast<double>(state.iterations()) * runs;
   state.counters["ours_us"] = oursTime / calls * 1e6;
   state.counters["baseline_us"] = baselineTime / calls * 1e6;
   state.counters["ratio"] = baselineTime > 0 ? oursTime / baselineTime : 0.0;
+  if (!pairs.empty()) {
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2), pairs.end());
+    state.counters["ratio_median"] = pairs[pairs.size() / 2];
+  }
 }
 
 void parseWithDom(const std::string& text) {
@@ -308,6 +321,87 @@ void BM_StorePropertyListOnly(benchmark::State& state) {
   store->release();
 }
 BENCHMARK(BM_StorePropertyListOnly)->Unit(benchmark::kMillisecond);
+
+// [SECTION] property-list writer and reader
+
+// The store's root as the file holds it, and the same document as pugixml's tree (the XML
+// library the engine's property lists were first written with: the baseline of their text).
+struct StoreDocument {
+  StoreDocument() {
+    Folder folder;
+    const std::string path = social::utils::FileUtils::getDocumentPath("facebook.plist");
+    social::data::Data* store = friendsStore(path);
+    store->save();
+    store->release();
+    text = folder.dir.read("facebook.plist");
+    root = engine::PropertyList::parse(text);
+    tree.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  }
+  std::string text;
+  engine::Value root;
+  pugi::xml_document tree;
+};
+
+const StoreDocument& storeDocument() {
+  static const StoreDocument* document = new StoreDocument();
+  return *document;
+}
+
+struct TextWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void writeWithPugixml(const pugi::xml_document& tree) {
+  TextWriter out;
+  tree.save(out, "\t");
+  benchmark::DoNotOptimize(out.text);
+}
+
+void writePropertyList(const engine::Value& root) {
+  std::string text = engine::PropertyList::write(root);
+  benchmark::DoNotOptimize(text);
+}
+
+void parseWithPugixml(const std::string& text) {
+  pugi::xml_document tree;
+  tree.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  benchmark::DoNotOptimize(tree.first_child());
+}
+
+void parsePropertyList(const std::string& text) {
+  engine::Value root = engine::PropertyList::parse(text);
+  benchmark::DoNotOptimize(root);
+}
+
+void BM_PropertyListWrite(benchmark::State& state) {
+  const StoreDocument& document = storeDocument();
+  for (auto _ : state) writePropertyList(document.root);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
+}
+BENCHMARK(BM_PropertyListWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_PropertyListParse(benchmark::State& state) {
+  const StoreDocument& document = storeDocument();
+  for (auto _ : state) parsePropertyList(document.text);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
+}
+BENCHMARK(BM_PropertyListParse)->Unit(benchmark::kMicrosecond);
+
+// The store's document written from its values against pugixml writing its tree of the same
+// document (with the same indentation).
+void BM_Ratio_PropertyListWrite_vs_Pugixml(benchmark::State& state) {
+  const StoreDocument& document = storeDocument();
+  pairedRuns(state, 4, [&] { writeWithPugixml(document.tree); }, [&] { writePropertyList(document.root); });
+}
+BENCHMARK(BM_Ratio_PropertyListWrite_vs_Pugixml)->Unit(benchmark::kMicrosecond);
+
+// The store's document read to values against pugixml reading it to its tree.
+void BM_Ratio_PropertyListParse_vs_Pugixml(benchmark::State& state) {
+  const StoreDocument& document = storeDocument();
+  pairedRuns(state, 4, [&] { parseWithPugixml(document.text); }, [&] { parsePropertyList(document.text); });
+}
+BENCHMARK(BM_Ratio_PropertyListParse_vs_Pugixml)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

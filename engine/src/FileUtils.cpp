@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -104,16 +104,17 @@ class PurgeAfter {
 
 std::atomic<unsigned> gTempCounter{0};
 
-// Temporaries are named "<file>.tmp-<pid>-<n>". A process killed between its write and its
-// rename leaves one behind; the first write of a file in a process (and removeStaleTemporaries)
-// removes those whose writer is gone. A writer counts as gone only when no process has its
-// pid (a pid taken over by another program keeps its temporary, to be safe), or when the pid
-// is this process's own and the name is none of the temporaries being written here now (an
-// earlier run that had the same pid).
+// Temporaries are named "<file>.tmp-<pid>-<n>". A writer holds an open-file-description lock
+// (F_OFD_SETLK) on its temporary from before it has its name (see Temporary) until it has been
+// renamed over the file, and a sweep removes only a temporary it can lock itself: so a running
+// writer's temporary is never taken, whatever spelling of the path either side used and
+// whoever writes it (this thread or another, this process or another, in any pid namespace);
+// the pid in the name only keeps the names of different processes apart. A process killed
+// between its write and its rename leaves its temporary unlocked, and the first write of that
+// file in a process (and removeStaleTemporaries) removes it.
 struct Temporaries {
   std::mutex mutex;
-  std::set<std::string> writing;  // full paths of the temporaries this process is writing now
-  std::set<std::string> swept;    // targets whose old temporaries were looked for already
+  std::set<std::string> swept;  // targets whose old temporaries were looked for already
 };
 
 // Never destroyed: a write may run while static objects are torn down at exit.
@@ -124,25 +125,55 @@ Temporaries& temporaries() {
 
 const char kTempMark[] = ".tmp-";
 
-// The pid in a temporary's name ("<digits>-<digits>" after the mark), or 0 when the name is
-// no temporary's.
-pid_t tempOwner(const char* rest) {
+// Whether a name after the mark is a temporary's ("<digits>-<digits>", a pid above 0).
+bool isTemporarySuffix(const char* rest) {
   long long pid = 0;
   const char* p = rest;
   for (; *p >= '0' && *p <= '9'; ++p) {
-    if (p - rest >= 10) return 0;
+    if (p - rest >= 10) return false;
     pid = pid * 10 + (*p - '0');
   }
-  if (p == rest || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  if (p == rest || *p != '-' || pid <= 0 || pid > INT_MAX) return false;
   const char* n = ++p;
   for (; *p >= '0' && *p <= '9'; ++p) {
-    if (p - n >= 20) return 0;
+    if (p - n >= 20) return false;
   }
-  if (p == n || *p != '\0') return 0;
-  return static_cast<pid_t>(pid);
+  return p != n && *p == '\0';
 }
 
-bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+// A write lock on the whole file, held by this open file description (not by the process, so
+// two descriptions in one process exclude each other too). False when another holds one, or
+// when the file system has no such locks.
+bool lockWhole(int fd, bool wait) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporary at tmp when no writer holds it; true when it was removed.
+bool removeIfUnheld(const std::string& tmp) {
+  struct stat named;
+  if (::lstat(tmp.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = ::open(tmp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat opened;
+  if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && lockWhole(fd, false)) {
+    // Locked: its writer is gone, or has renamed it and let go (then the name is another
+    // file's or none), or has created it and not locked it yet (then it sees the name gone
+    // once it has the lock, and takes another).
+    struct stat now;
+    removed = ::lstat(tmp.c_str(), &now) == 0 && sameFile(now, opened) && ::unlink(tmp.c_str()) == 0;
+  }
+  ::close(fd);
+  return removed;
+}
 
 // Removes the temporaries left beside path by writers that are gone; the number removed.
 int sweepTemporaries(const std::string& path) {
@@ -151,56 +182,137 @@ int sweepTemporaries(const std::string& path) {
   const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempMark;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
-  const pid_t self = ::getpid();
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    const pid_t owner = tempOwner(entry->d_name + prefix.size());
-    if (owner == 0) continue;
+    if (!isTemporarySuffix(entry->d_name + prefix.size())) continue;
     const std::string tmp = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
-    struct stat st;
-    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (owner == self) {
-      // Checked and removed under the lock that a writer here takes before it creates one.
-      std::lock_guard<std::mutex> lock(temporaries().mutex);
-      if (temporaries().writing.count(tmp) != 0) continue;
-      if (::unlink(tmp.c_str()) == 0) ++removed;
-    } else if (processGone(owner) && ::unlink(tmp.c_str()) == 0) {
-      ++removed;
-    }
+    if (removeIfUnheld(tmp)) ++removed;
   }
   ::closedir(dir);
   if (removed > 0) log("FileUtils: removed %d temporary file(s) of unfinished writes of %s", removed, path.c_str());
   return removed;
 }
 
-// The temporary for one write of path, known as being written until it is released.
+// Hands the first write of a file in this process the sweep of its old temporaries.
+void sweepOnFirstWrite(const std::string& path) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(temporaries().mutex);
+    first = temporaries().swept.insert(path).second;
+  }
+  if (first) sweepTemporaries(path);
+}
+
+std::mutex gBeforeRenameMutex;
+std::function<void(const std::string&)> gBeforeRename;
+std::atomic<bool> gHasBeforeRename{false};
+
+void beforeRename(const std::string& tmp) {
+  if (!gHasBeforeRename.load(std::memory_order_acquire)) return;
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(gBeforeRenameMutex);
+    hook = gBeforeRename;
+  }
+  if (hook) hook(tmp);
+}
+
+// The temporary of one write of path. Where the file system can, it is made without a name
+// (O_TMPFILE), locked, written, and only then linked under its name: no sweep ever sees it
+// unlocked, and a write killed before that leaves nothing behind. Elsewhere it is created under
+// its name and locked at once; a sweep that locked it first, in that moment, has removed it,
+// which the writer sees once it holds the lock, and it makes another.
 class Temporary {
  public:
-  explicit Temporary(const std::string& path)
-      : _path(path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++)) {
-    Temporaries& state = temporaries();
-    bool first = false;
-    {
-      std::lock_guard<std::mutex> lock(state.mutex);
-      state.writing.insert(_path);
-      first = state.swept.insert(path).second;
+  Temporary(const std::string& path, bool unnamed) : _target(path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    if (unnamed) _fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (_fd >= 0) {
+      lockWhole(_fd, true);
+      return;
     }
-    if (first) sweepTemporaries(path);
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      _path = nextName();
+      _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (_fd < 0) {
+        if (errno == EEXIST) continue;  // a name an earlier process with our pid left
+        return;
+      }
+      // Without locks in the file system the write goes on unlocked: no sweep can lock it
+      // then either, so none takes it.
+      lockWhole(_fd, true);
+      if (stillNamed()) return;
+      ::close(_fd);
+      _fd = -1;
+    }
+    errno = EEXIST;
   }
   ~Temporary() {
-    Temporaries& state = temporaries();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.writing.erase(_path);
+    // Closed last, which lets the lock go: the temporary has its final name or is gone.
+    if (_fd >= 0) ::close(_fd);
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
 
-  const std::string& path() const { return _path; }
+  // The open temporary, or < 0 (errno tells why) when none could be made.
+  int fd() const { return _fd; }
+
+  // Whether it was made without a name (and has not been given one yet).
+  bool unnamed() const { return _fd >= 0 && _path.empty(); }
+
+  // Gives the unnamed temporary its name, through /proc (no privilege needed), else through the
+  // descriptor itself (which needs one); 0 or the error.
+  int link() {
+    const std::string self = "/proc/self/fd/" + std::to_string(_fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kTries && error == EEXIST; ++attempt) {
+      const std::string name = nextName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        _path = name;
+        return 0;
+      }
+      error = errno;
+    }
+    return error;
+  }
+
+  // Renames the written temporary, named by now, over the target; 0 or the error.
+  int replaceTarget() {
+    beforeRename(_path);
+    if (::rename(_path.c_str(), _target.c_str()) != 0) return errno;
+    _path.clear();
+    return 0;
+  }
+
+  // Removes the named temporary of a write that failed.
+  void discard() {
+    if (!_path.empty()) ::unlink(_path.c_str());
+    _path.clear();
+  }
 
  private:
-  std::string _path;
+  static constexpr int kTries = 16;
+
+  std::string nextName() const {
+    return _target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  }
+
+  bool stillNamed() const {
+    struct stat opened, named;
+    return ::fstat(_fd, &opened) == 0 && ::stat(_path.c_str(), &named) == 0 && sameFile(opened, named);
+  }
+
+  std::string _target;
+  std::string _path;  // the temporary's name; empty while it has none
+  int _fd = -1;
 };
+
+// Cleared once an unnamed temporary could not be given a name here (no /proc, say): the writes
+// after it make theirs with a name.
+std::atomic<bool> gUnnamedTemporaries{true};
 
 // Writes to a temporary file beside the target, flushes it to disk, then renames it over
 // the target, so the target holds either its old or its new content, never a part.
@@ -209,35 +321,42 @@ bool writeAtomically(const std::string& path, const void* data, size_t size) {
     log("FileUtils: cannot write a file with an empty name");
     return false;
   }
-  const Temporary temporary(path);
-  const std::string& tmp = temporary.path();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  int error = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
+  sweepOnFirstWrite(path);
+  for (;;) {
+    Temporary temporary(path, gUnnamedTemporaries.load());
+    const int fd = temporary.fd();
+    if (fd < 0) {
+      log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
+      return false;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    int error = 0;
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    // The bytes are on disk before the file has its name (fsync tells of any fault, so the
+    // close that ends the write has nothing to add).
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && temporary.unnamed() && temporary.link() != 0) {
+      gUnnamedTemporaries.store(false);
+      continue;
+    }
+    if (error == 0) error = temporary.replaceTarget();
+    if (error != 0) {
+      temporary.discard();
+      log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
+      return false;
+    }
+    return true;
   }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(tmp.c_str());
-    log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -443,6 +562,12 @@ std::string FileUtils::getStringFromFile(const std::string& filename, bool* ok) 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
   std::string text = getStringFromFile(filename, nullptr);
   return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+void FileUtils::setBeforeRename(std::function<void(const std::string& temporary)> hook) {
+  std::lock_guard<std::mutex> lock(gBeforeRenameMutex);
+  gBeforeRename = std::move(hook);
+  gHasBeforeRename.store(static_cast<bool>(gBeforeRename), std::memory_order_release);
 }
 
 int FileUtils::removeStaleTemporaries(const std::string& filepath) {

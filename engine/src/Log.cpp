@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -11,6 +12,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::deque<std::string> lines;
+  std::size_t bytes = 0;  // of the kept lines
   bool echo = false;
 };
 
@@ -34,8 +36,27 @@ std::string formatV(const char* format, va_list args) {
   return big;
 }
 
+// How far a cut at `at` must move back so as not to split a UTF-8 character (at most the three
+// bytes a character can carry after its first).
+size_t continuationBytesBefore(std::string_view text, size_t at) {
+  size_t back = 0;
+  while (back < 3 && back < at && (static_cast<unsigned char>(text[at - back]) & 0xC0) == 0x80) ++back;
+  return back;
+}
+
+// A cut line says how long it was.
+void cutLong(std::string& line) {
+  if (line.size() <= Log::kMaxLineBytes) return;
+  const std::string mark = "... (" + std::to_string(line.size()) + " bytes, cut)";
+  size_t keep = Log::kMaxLineBytes - mark.size();
+  keep -= continuationBytesBefore(line, keep);
+  line.resize(keep);
+  line += mark;
+}
+
 void append(std::string line) {
   while (!line.empty() && line.back() == '\n') line.pop_back();
+  cutLong(line);
   LogState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.echo) {
@@ -43,8 +64,12 @@ void append(std::string line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
+  s.bytes += line.size();
   s.lines.push_back(std::move(line));
-  if (s.lines.size() > Log::kMaxLines) s.lines.pop_front();
+  while (s.lines.size() > Log::kMaxLines || s.bytes > Log::kMaxBytes) {
+    s.bytes -= s.lines.front().size();
+    s.lines.pop_front();
+  }
 }
 
 char priorityLetter(int priority) {
@@ -60,6 +85,28 @@ char priorityLetter(int priority) {
 }
 
 }  // namespace
+
+std::string printable(std::string_view text, std::size_t limit) {
+  size_t shown = std::min(text.size(), limit);
+  if (shown < text.size()) shown -= continuationBytesBefore(text, shown);
+  std::string out;
+  out.reserve(shown + 3);
+  for (size_t i = 0; i < shown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) {
+      out += "\\0";
+    } else if (c < 0x20 || c == 0x7F) {
+      const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (shown < text.size()) out += "...";
+  return out;
+}
 
 void log(const char* format, ...) {
   va_list args;
@@ -102,6 +149,7 @@ void Log::clear() {
   LogState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.lines.clear();
+  s.bytes = 0;
 }
 
 void Log::setEcho(bool echo) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PropertyListReader.h"
+#include "engine/Log.h"
 
 namespace engine {
 namespace {
@@ -43,30 +44,9 @@ struct PlainBytes {
 
 constexpr PlainBytes kPlainText;
 
-// A bounded, printable form of a text that is refused, for the fault's message.
-std::string printable(const std::string& text) {
-  constexpr size_t kShown = 40;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) {
-      out += "\\0";
-    } else if (c < 0x20 || c == 0x7F) {
-      const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kShown) out += "...";
-  return out;
-}
-
 // The XML form has no way to carry a zero byte, not even as a character reference.
 std::string zeroByteFault(const char* what, const std::string& text) {
-  return std::string("a zero byte in the ") + what + " \"" + printable(text) + "\"";
+  return std::string("a zero byte in the ") + what + " \"" + printable(text, 40) + "\"";
 }
 
 std::string depthFault() {
@@ -112,6 +92,51 @@ bool check(const Value& v, int depth, std::string& fault) {
   }
 }
 
+// About the bytes the writer gives the value standing at `depth` (a character the writer
+// escapes is counted as one), and the longest text or key in it. The writer takes room for
+// that much at once: grown piece by piece instead, the text would be copied and cleared some
+// twenty times over (most of the writer's time for a store of a few hundred friends).
+struct Estimate {
+  size_t bytes = 0;
+  size_t longest = 0;
+};
+
+void estimate(const Value& v, size_t depth, Estimate& e) {
+  if (depth > static_cast<size_t>(PropertyList::kMaxDepth)) return;  // refused by the writer
+  switch (v.getType()) {
+    case Value::Type::NONE: e.bytes += depth + 11; return;
+    case Value::Type::INTEGER: e.bytes += depth + 31; return;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: e.bytes += depth + 40; return;
+    case Value::Type::BOOLEAN: e.bytes += depth + 10; return;
+    case Value::Type::STRING: {
+      const size_t size = v.asStringRef().size();
+      e.bytes += depth + 18 + size;
+      e.longest = std::max(e.longest, size);
+      return;
+    }
+    case Value::Type::VECTOR:
+      e.bytes += 2 * depth + 18;
+      for (const Value& item : v.asValueVector()) estimate(item, depth + 1, e);
+      return;
+    case Value::Type::MAP:
+      e.bytes += 2 * depth + 16;
+      for (const auto& entry : v.asValueMap()) {
+        e.bytes += depth + 13 + entry.first.size();
+        e.longest = std::max(e.longest, entry.first.size());
+        estimate(entry.second, depth + 1, e);
+      }
+      return;
+    case Value::Type::INT_KEY_MAP:
+      e.bytes += 2 * depth + 16;
+      for (const auto& entry : v.asIntKeyMap()) {
+        e.bytes += depth + 24;
+        estimate(entry.second, depth + 1, e);
+      }
+      return;
+  }
+}
+
 // The document is appended to one text, in the layout of a tab-indented XML writer: one
 // element a line, an element holding only text on one line, an empty element as "<name />".
 class Writer {
@@ -147,7 +172,11 @@ class Writer {
         return;
       }
       case Value::Type::BOOLEAN:
-        empty(v.asBool() ? "true" : "false", depth);
+        if (v.asBool()) {
+          empty("true", depth);
+        } else {
+          empty("false", depth);
+        }
         return;
       case Value::Type::STRING: {
         const std::string& s = v.asStringRef();
@@ -170,8 +199,11 @@ class Writer {
         return;
       }
       case Value::Type::MAP: {
+        const ValueMap& map = v.asValueMap();
         const size_t first = _entries.size();
-        for (const auto& entry : v.asValueMap()) _entries.push_back(Entry{&entry.first, &entry.second});
+        _entries.resize(first + map.size());
+        Entry* at = _entries.data() + first;
+        for (const auto& entry : map) *at++ = Entry{&entry.first, &entry.second};
         dict(first, depth);
         return;
       }
@@ -181,8 +213,10 @@ class Writer {
         keys.reserve(map.size());
         for (const auto& entry : map) keys.push_back(std::to_string(entry.first));
         const size_t first = _entries.size();
+        _entries.resize(first + map.size());
+        Entry* at = _entries.data() + first;
         size_t i = 0;
-        for (const auto& entry : map) _entries.push_back(Entry{&keys[i++], &entry.second});
+        for (const auto& entry : map) *at++ = Entry{&keys[i++], &entry.second};
         dict(first, depth);
         return;
       }
@@ -234,9 +268,11 @@ class Writer {
     _size += n;
   }
 
-  // Tabs, then "<", a name and the given ending ("/" for a closing tag goes in front).
-  void tag(int depth, const char* front, size_t frontSize, const char* name, const char* back, size_t backSize) {
-    const size_t nameSize = std::strlen(name);
+  // Tabs, then "<", a name and the given ending ("/" for a closing tag goes in front). The
+  // helpers below take the names as literals, so that every size is known where they are used:
+  // they run for every element of the document and stay inlined.
+  [[gnu::always_inline]] void tag(int depth, const char* front, size_t frontSize, const char* name, size_t nameSize,
+                                  const char* back, size_t backSize) {
     char* p = room(static_cast<size_t>(depth) + frontSize + nameSize + backSize);
     std::memset(p, '\t', static_cast<size_t>(depth));
     p += depth;
@@ -248,23 +284,38 @@ class Writer {
     _size += static_cast<size_t>(depth) + frontSize + nameSize + backSize;
   }
 
-  void empty(const char* name, int depth) { tag(depth, "<", 1, name, " />\n", 4); }
-  void open(const char* name, int depth) { tag(depth, "<", 1, name, ">\n", 2); }
-  void close(const char* name, int depth) { tag(depth, "</", 2, name, ">\n", 2); }
+  template <size_t N>
+  [[gnu::always_inline]] void empty(const char (&name)[N], int depth) {
+    tag(depth, "<", 1, name, N - 1, " />\n", 4);
+  }
+  template <size_t N>
+  [[gnu::always_inline]] void open(const char (&name)[N], int depth) {
+    tag(depth, "<", 1, name, N - 1, ">\n", 2);
+  }
+  template <size_t N>
+  [[gnu::always_inline]] void close(const char (&name)[N], int depth) {
+    tag(depth, "</", 2, name, N - 1, ">\n", 2);
+  }
 
-  void element(const char* name, const char* text, size_t size, int depth) {
-    tag(depth, "<", 1, name, ">", 1);
+  template <size_t N>
+  [[gnu::always_inline]] void element(const char (&name)[N], const char* text, size_t size, int depth) {
+    tag(depth, "<", 1, name, N - 1, ">", 1);
     if (!escaped(text, size)) {
-      if (_fault.empty()) _fault = zeroByteFault(name[0] == 'k' ? "key" : "text", std::string(text, size));
+      refuseZero(name[0] == 'k' ? "key" : "text", text, size);
       return;
     }
-    tag(0, "</", 2, name, ">\n", 2);
+    tag(0, "</", 2, name, N - 1, ">\n", 2);
+  }
+
+  // Kept out of line: no text the stores let in gets here.
+  [[gnu::noinline, gnu::cold]] void refuseZero(const char* what, const char* text, size_t size) {
+    if (_fault.empty()) _fault = zeroByteFault(what, std::string(text, size));
   }
 
   // False at a zero byte, which the XML form cannot carry (a text cut there would read back
   // as another text, two keys as one). A reader folds a literal carriage return into a line
   // feed; a character reference keeps it, as it keeps the other control characters.
-  bool escaped(const char* text, size_t size) {
+  [[gnu::always_inline]] bool escaped(const char* text, size_t size) {
     // Every byte takes at most five ("&amp;", "&#13;").
     char* const begin = room(size * 5);
     char* out = begin;
@@ -292,6 +343,10 @@ class Writer {
   }
 
  public:
+  // Room for the whole document as estimated, with the headroom that a text's escaping asks
+  // for before it is written (see escaped()).
+  void reserveFor(const Estimate& e) { room(e.bytes + 4 * e.longest + 4096); }
+
   // The text written so far, cut to its length.
   void finish() { _out.resize(_size); }
   // Why the value cannot be written; empty when it can.
@@ -333,9 +388,13 @@ std::string PropertyList::write(const Value& root, bool* ok, std::string* error)
   switch (root.getType()) {
     case Value::Type::MAP:
     case Value::Type::INT_KEY_MAP:
-    case Value::Type::VECTOR:
+    case Value::Type::VECTOR: {
+      Estimate size;
+      estimate(root, 1, size);
+      writer.reserveFor(size);
       writer.value(root, 1);
       break;
+    }
     default:
       writer.value(Value(ValueMap()), 1);
       break;

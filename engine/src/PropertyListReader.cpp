@@ -1,5 +1,6 @@
 #include "PropertyListReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -47,8 +48,7 @@ bool named(const char* name, size_t size, const char (&literal)[N]) {
   return size == N - 1 && std::memcmp(name, literal, N - 1) == 0;
 }
 
-// A character reference's code as UTF-8, bytes of a code past U+10FFFF cut to eight bits
-// as the usual readers do, so that every file they read reads the same here.
+// A character's code (at most U+10FFFF) as UTF-8.
 void appendUtf8(std::string& out, unsigned code) {
   char bytes[4];
   size_t n;
@@ -65,7 +65,7 @@ void appendUtf8(std::string& out, unsigned code) {
     bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
     n = 3;
   } else {
-    bytes[0] = static_cast<char>(static_cast<unsigned char>(0xF0 | (code >> 18)));
+    bytes[0] = static_cast<char>(0xF0 | (code >> 18));
     bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
     bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
@@ -323,26 +323,24 @@ class Reader {
     if ((*_s == '<' || *_s == '\0') && (_s[0] != '<' || _s[1] != '/' || leaf->hasChild)) return;
     _s = mark;
     leaf->hasChild = true;
-    // A reference to code point zero ends this text's value; the rest of it is still read.
-    bool cut = false;
     for (;;) {
       const char* run = _s;
       while (!is(*_s, kTextStop)) ++_s;
-      if (!cut) _textBuffer.append(run, static_cast<size_t>(_s - run));
+      _textBuffer.append(run, static_cast<size_t>(_s - run));
       const char c = *_s;
       if (c == '<' || c == '\0') return;
       if (c == '\r') {
         ++_s;
         if (*_s == '\n') ++_s;
-        if (!cut) _textBuffer += '\n';
+        _textBuffer += '\n';
         continue;
       }
-      reference(cut);
+      reference(*leaf);
     }
   }
 
   // At a '&': a predefined entity or a character reference; anything else stays as it stands.
-  void reference(bool& cut) {
+  void reference(const Frame& leaf) {
     const char* p = _s + 1;
     char decoded = 0;
     size_t length = 0;
@@ -375,41 +373,51 @@ class Reader {
         }
         break;
       case '#':
-        if (characterReference(p + 1, cut)) return;
+        if (characterReference(p + 1, leaf)) return;
         break;
       default:
         break;
     }
     if (length != 0) {
-      if (!cut) _textBuffer += decoded;
+      _textBuffer += decoded;
       _s += length;
       return;
     }
-    if (!cut) _textBuffer += '&';
+    _textBuffer += '&';
     ++_s;
   }
 
-  // After "&#": decimal digits or 'x' and hex digits, then ';'. The code wraps at 32 bits.
-  bool characterReference(const char* p, bool& cut) {
+  // After "&#": decimal digits or 'x' and hex digits, then ';'. A reference to zero (however
+  // spelt: "&#0;", "&#x00;") or past U+10FFFF names no character a text can hold: the file is
+  // refused, as one holding a raw zero byte is. Read on, the text would be cut there (two
+  // keys made one) or hold a character the file does not name (a code wrapped at 32 bits).
+  bool characterReference(const char* p, const Frame& leaf) {
     const bool hex = *p == 'x';
     if (hex) ++p;
     if (*p == ';') return false;
-    unsigned code = 0;
+    constexpr unsigned kLast = 0x10FFFF;
+    unsigned code = 0;  // kLast + 1 once past it: no wrap, however many digits follow
     for (;; ++p) {
       const char c = *p;
+      unsigned digit;
       if (c >= '0' && c <= '9') {
-        code = code * (hex ? 16u : 10u) + static_cast<unsigned>(c - '0');
+        digit = static_cast<unsigned>(c - '0');
       } else if (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-        code = code * 16u + static_cast<unsigned>((c | ' ') - 'a' + 10);
+        digit = static_cast<unsigned>((c | ' ') - 'a' + 10);
       } else if (c == ';') {
         break;
       } else {
         return false;
       }
+      if (code <= kLast) code = std::min(code * (hex ? 16u : 10u) + digit, kLast + 1);
     }
     _s = p + 1;
-    if (code == 0) cut = true;
-    if (!cut) appendUtf8(_textBuffer, code);
+    if (code == 0 || code > kLast) {
+      fail(std::string("a character reference ") + (code == 0 ? "to zero" : "past U+10FFFF") + " in <" +
+           std::string(leaf.name, leaf.nameSize) + ">");
+      return true;
+    }
+    appendUtf8(_textBuffer, code);
     return true;
   }
 
@@ -451,8 +459,11 @@ class Reader {
   }
 
   void open(const char* name, size_t size) {
-    Frame frame{name, size};
-    if (_frames.empty()) {
+    // Set up where it stays: no frame is built aside and copied in, for every element.
+    Frame& frame = _frames.emplace_back();
+    frame.name = name;
+    frame.nameSize = size;
+    if (_frames.size() == 1) {
       if (!_rootSeen) {
         _rootSeen = true;
         if (named(name, size, "plist")) {
@@ -462,36 +473,35 @@ class Reader {
           root(frame);
         }
       }
-    } else {
-      Frame& parent = _frames.back();
-      switch (parent.kind) {
-        case Kind::kIgnored:
-          break;
-        case Kind::kPlist:
-          // Counted even after a fault: a count other than one is the fault to tell.
-          if (++_plistCount == 1 && _fault.empty()) root(frame);
-          break;
-        case Kind::kDict:
-          if (!_fault.empty()) break;
-          if (parent.keyRead) {
-            value(frame, parent.depth + 1);
-          } else if (named(name, size, "key")) {
-            frame.kind = Kind::kKey;
-            _textBuffer.clear();
-          } else {
-            fail("<" + std::string(name, size) + "> where a <key> was expected");
-          }
-          break;
-        case Kind::kArray:
-          if (_fault.empty()) value(frame, parent.depth + 1);
-          break;
-        default:
-          // Inside a leaf: the element is checked as XML, its content is not read.
-          parent.hasChild = true;
-          break;
-      }
+      return;
     }
-    _frames.push_back(frame);
+    Frame& parent = _frames[_frames.size() - 2];
+    switch (parent.kind) {
+      case Kind::kIgnored:
+        break;
+      case Kind::kPlist:
+        // Counted even after a fault: a count other than one is the fault to tell.
+        if (++_plistCount == 1 && _fault.empty()) root(frame);
+        break;
+      case Kind::kDict:
+        if (!_fault.empty()) break;
+        if (parent.keyRead) {
+          value(frame, parent.depth + 1);
+        } else if (named(name, size, "key")) {
+          frame.kind = Kind::kKey;
+          _textBuffer.clear();
+        } else {
+          fail("<" + std::string(name, size) + "> where a <key> was expected");
+        }
+        break;
+      case Kind::kArray:
+        if (_fault.empty()) value(frame, parent.depth + 1);
+        break;
+      default:
+        // Inside a leaf: the element is checked as XML, its content is not read.
+        parent.hasChild = true;
+        break;
+    }
   }
 
   void root(Frame& frame) {
@@ -540,10 +550,13 @@ class Reader {
   }
 
   void close() {
-    const Frame frame = _frames.back();
+    // The fields it needs, not a copy of the whole frame (see open()).
+    const Kind kind = _frames.back().kind;
+    const bool keyRead = _frames.back().keyRead;
+    const size_t firstMember = _frames.back().first;
     _frames.pop_back();
     if (!_fault.empty()) return;
-    switch (frame.kind) {
+    switch (kind) {
       case Kind::kIgnored:
       case Kind::kPlist:
         return;
@@ -552,19 +565,19 @@ class Reader {
         _frames.back().keyRead = true;
         return;
       case Kind::kDict: {
-        if (frame.keyRead) {
+        if (keyRead) {
           fail("key \"" + _members.back().first + "\" has no value");
           return;
         }
         // A repeated key keeps its last value.
         ValueMap map;
-        map.moveInOrAssign(_members.data() + frame.first, _members.data() + _members.size());
-        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(frame.first), _members.end());
+        map.moveInOrAssign(_members.data() + firstMember, _members.data() + _members.size());
+        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(firstMember), _members.end());
         deliver(std::move(map));
         return;
       }
       case Kind::kArray: {
-        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(frame.first);
+        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstMember);
         ValueVector items(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
         _items.erase(first, _items.end());
         deliver(std::move(items));

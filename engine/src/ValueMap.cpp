@@ -19,12 +19,6 @@ struct ValueMap::Slot {
 
 namespace {
 
-// An insert that looks at more slots than this widens the index (as long as the index stays
-// within kMaxSlotsPerMember): with a keyed hash and half the slots free, random keys reach it
-// about once in 10^11 inserts, so it is there for whatever slips past the key.
-constexpr size_t kMaxProbe = 128;
-constexpr size_t kMaxSlotsPerMember = 16;
-
 // SipHash-2-4 (libsodium's short-input hash) under a key drawn once per process.
 struct HashKey {
   unsigned char bytes[crypto_shorthash_KEYBYTES];
@@ -436,6 +430,27 @@ ValueMap::size_type ValueMap::leaveHole(size_type at) {
   if (holeCount > _members.size() - holeCount) return closeHoles(last + 1);
   return last + 1;
 }
+
+ValueMap::IndexShape ValueMap::indexShape() const noexcept {
+  IndexShape shape;
+  if (_index == nullptr) {
+    shape.probes = size() * (size() + 1) / 2;
+    shape.longest = size();
+    return shape;
+  }
+  shape.slots = _index[0].pos;
+  const size_t mask = shape.slots - 1;
+  for (size_t i = 0; i < shape.slots; ++i) {
+    const Slot& slot = _index[1 + i];
+    if (slot.pos == 0) continue;
+    const size_type looked = ((i - (slot.hash & mask)) & mask) + 1;
+    shape.probes += looked;
+    shape.longest = std::max(shape.longest, looked);
+  }
+  return shape;
+}
+
+uint32_t ValueMap::indexHash(std::string_view key) { return hashOf(key); }
 
 bool ValueMap::operator==(const ValueMap& other) const {
   if (size() != other.size()) return false;

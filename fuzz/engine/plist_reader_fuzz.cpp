@@ -4,7 +4,11 @@
 // accepted. A refusal's text must be the same where it comes from the values; where the XML
 // itself is refused, only that it is refused as XML counts: the two readers word it their own
 // way and point at different offsets (pugixml, for one, reports where it noticed the end).
+// A key or text whose character reference names no character (zero, or past U+10FFFF) is
+// refused by both.
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -30,10 +34,43 @@ using engine::ValueVector;
 struct TreeReader {
   std::string error;
   std::vector<ValueMap::value_type> members;
+  const std::string* input = nullptr;  // the document as given, for the references as written
 
   bool fail(const std::string& message) {
     if (error.empty()) error = message;
     return false;
+  }
+
+  // pugixml decodes every character reference (a code wrapped at 32 bits, zero included) into
+  // the text, so what a text's references named is read from the document itself: each text
+  // child of the element, from where pugixml found it up to its end.
+  bool referencesNameCharacters(const pugi::xml_node& node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_pcdata) continue;
+      const std::ptrdiff_t at = child.offset_debug();
+      if (at < 0) continue;
+      const char* p = input->c_str() + at;
+      for (; *p != '\0' && *p != '<'; ++p) {
+        if (p[0] != '&' || p[1] != '#') continue;
+        const char* q = p + 2;
+        const bool hex = *q == 'x';
+        if (hex) ++q;
+        const char* digits = q;
+        uint64_t code = 0;
+        while (std::isdigit(static_cast<unsigned char>(*q)) || (hex && std::isxdigit(static_cast<unsigned char>(*q)))) {
+          const int c = std::tolower(static_cast<unsigned char>(*q));
+          code = std::min<uint64_t>(code * (hex ? 16 : 10) + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10),
+                                    0x110000);
+          ++q;
+        }
+        if (q == digits || *q != ';') continue;  // no reference: it stands as written
+        if (code == 0 || code > 0x10FFFF) {
+          return fail(std::string("a character reference ") + (code == 0 ? "to zero" : "past U+10FFFF") + " in <" +
+                      node.name() + ">");
+        }
+      }
+    }
+    return true;
   }
 
   static std::string textOf(const pugi::xml_node& node) {
@@ -87,6 +124,7 @@ struct TreeReader {
   }
 
   bool readInteger(const pugi::xml_node& node, Value& out) {
+    if (!referencesNameCharacters(node)) return false;
     std::string joined;
     NumberText number;
     numberText(node, joined, number);
@@ -106,6 +144,7 @@ struct TreeReader {
   }
 
   bool readReal(const pugi::xml_node& node, Value& out) {
+    if (!referencesNameCharacters(node)) return false;
     std::string joined;
     NumberText number;
     numberText(node, joined, number);
@@ -143,7 +182,10 @@ struct TreeReader {
     switch (elementOf(name)) {
       case Element::kDict: return readDict(node, depth, out);
       case Element::kArray: return readArray(node, depth, out);
-      case Element::kText: out = Value(wholeText(node)); return true;
+      case Element::kText:
+        if (!referencesNameCharacters(node)) return false;
+        out = Value(wholeText(node));
+        return true;
       case Element::kInteger: return readInteger(node, out);
       case Element::kReal: return readReal(node, out);
       case Element::kTrue: out = Value(true); return true;
@@ -164,6 +206,7 @@ struct TreeReader {
       if (std::strcmp(child.name(), "key") != 0) {
         return fail(std::string("<") + child.name() + "> where a <key> was expected");
       }
+      if (!referencesNameCharacters(child)) return false;
       std::string key = wholeText(child);
       pugi::xml_node valueNode = child.next_sibling();
       while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();
@@ -196,6 +239,7 @@ struct TreeReader {
 
 bool treeParse(const std::string& text, Value& result, std::string& error) {
   TreeReader reader;
+  reader.input = &text;
   pugi::xml_document doc;
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);

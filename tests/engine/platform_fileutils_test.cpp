@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -203,91 +205,182 @@ TEST_F(PlatformFileUtils, RelativeFoldersAreTakenFromTheCurrentFolderWhenSet) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("state/state"))) << "a path was put behind the folder twice";
 }
 
-// A process of our own that has ended (and been reaped), and one that waits until released.
-class ChildProcesses {
+// Files held as a writer holds its temporary (a lock of its open file description), by a
+// process of our own, which then stands for a writer anywhere: its pid, or the one in a file's
+// name, means nothing here (another pid namespace sharing the folder, say). Or held by this
+// process, as a writer on another thread holds its temporary.
+class HeldFiles {
  public:
-  ~ChildProcesses() { release(); }
-  pid_t ended() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-  }
-  pid_t waiting() {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
+  ~HeldFiles() { release(); }
+  // True once the file is held.
+  bool holdInAnotherProcess(const std::string& path) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0) return false;
+    if (::pipe(release) != 0) return false;
     const pid_t pid = ::fork();
     if (pid == 0) {
-      ::close(fds[1]);
-      char byte;
-      while (::read(fds[0], &byte, 1) < 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      // What the earlier holders' releases and locks hang on stays theirs alone.
+      for (const auto& child : _children) ::close(child.second);
+      for (int fd : _here) ::close(fd);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0 && lock(fd)) {
+        char byte = 1;
+        while (::write(ready[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
       }
       ::_exit(0);
     }
-    ::close(fds[0]);
-    _waiting.push_back({pid, fds[1]});
-    return pid;
+    ::close(ready[1]);
+    ::close(release[0]);
+    _children.push_back({pid, release[1]});
+    char byte = 0;
+    ssize_t n;
+    while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    return n == 1;
+  }
+  bool holdHere(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    _here.push_back(fd);
+    return lock(fd);
   }
   void release() {
-    for (const auto& child : _waiting) {
+    for (const auto& child : _children) {
       ::close(child.second);
       ::waitpid(child.first, nullptr, 0);
     }
-    _waiting.clear();
+    _children.clear();
+    for (int fd : _here) ::close(fd);
+    _here.clear();
   }
 
  private:
-  std::vector<std::pair<pid_t, int>> _waiting;
+  static bool lock(int fd) {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+  }
+
+  std::vector<std::pair<pid_t, int>> _children;
+  std::vector<int> _here;
 };
 
 // The temporaries a killed write left beside a file go when the file is next started on or
-// written; what a running process may still be writing, or what is no such temporary, stays.
-TEST_F(PlatformFileUtils, TemporariesOfWritersThatAreGoneAreRemoved) {
-  ChildProcesses children;
-  const std::string dead = std::to_string(children.ended());
-  const std::string live = std::to_string(children.waiting());
+// written: whatever pid their name carries, none that a writer holds, and nothing that is not
+// such a temporary.
+TEST_F(PlatformFileUtils, TemporariesThatNoWriterHoldsAreRemoved) {
   const std::string self = std::to_string(::getpid());
+  enum Holder { kNone, kAnotherProcess, kThisProcess };
   const struct {
     std::string name;
+    Holder holder;
     bool removed;
   } cases[] = {
-      {"data.plist.tmp-" + dead + "-0", true},
-      {"data.plist.tmp-" + dead + "-4294967295", true},
-      {"data.plist.tmp-" + self + "-999999", true},  // an earlier run with this pid: nothing here writes it
-      {"data.plist.tmp-" + live + "-0", false},
-      {"data.plist.tmp-1-0", false},  // init runs
-      {"data.plist.tmp-0-0", false},
-      {"data.plist.tmp--" + dead + "-0", false},
-      {"data.plist.tmp-" + dead + "-", false},
-      {"data.plist.tmp-" + dead, false},
-      {"data.plist.tmp-" + dead + "-0x", false},
-      {"data.plist.tmp-99999999999-0", false},
-      {"data.plist.tmp-" + dead + "-0.bak", false},
-      {"xdata.plist.tmp-" + dead + "-0", false},
-      {"other.plist.tmp-" + dead + "-0", false},  // another file's, removed by that file's start
-      {"data.plist", false},
+      {"data.plist.tmp-12345-0", kNone, true},
+      {"data.plist.tmp-12345-4294967295", kNone, true},
+      {"data.plist.tmp-" + self + "-999999", kNone, true},  // an earlier run with this pid
+      {"data.plist.tmp-1-0", kNone, true},                  // a pid that runs here means nothing
+      {"data.plist.tmp-12345-1", kAnotherProcess, false},
+      {"data.plist.tmp-" + self + "-2", kAnotherProcess, false},
+      {"data.plist.tmp-" + self + "-3", kThisProcess, false},
+      {"data.plist.tmp-0-0", kNone, false},
+      {"data.plist.tmp--12345-0", kNone, false},
+      {"data.plist.tmp-12345-", kNone, false},
+      {"data.plist.tmp-12345", kNone, false},
+      {"data.plist.tmp-12345-0x", kNone, false},
+      {"data.plist.tmp-99999999999-0", kNone, false},
+      {"data.plist.tmp-12345-0.bak", kNone, false},
+      {"xdata.plist.tmp-12345-0", kNone, false},
+      {"other.plist.tmp-12345-0", kNone, false},  // another file's, removed by that file's start
+      {"data.plist", kNone, false},
   };
-  for (const auto& c : cases) ASSERT_TRUE(dir.write(c.name, "partial"));
-  ASSERT_TRUE(files()->createDirectory("data.plist.tmp-" + dead + "-1"));
-  ASSERT_EQ(::symlink(dir.file("data.plist").c_str(), dir.file("data.plist.tmp-" + dead + "-2").c_str()), 0);
+  HeldFiles held;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dir.write(c.name, "partial"));
+    const bool holding = c.holder == kNone ||
+                         (c.holder == kAnotherProcess ? held.holdInAnotherProcess(dir.file(c.name))
+                                                      : held.holdHere(dir.file(c.name)));
+    ASSERT_TRUE(holding) << c.name;
+  }
+  ASSERT_TRUE(files()->createDirectory("data.plist.tmp-12345-5"));
+  ASSERT_EQ(::symlink(dir.file("data.plist").c_str(), dir.file("data.plist.tmp-12345-6").c_str()), 0);
 
-  EXPECT_EQ(files()->removeStaleTemporaries("data.plist"), 3);
-  EXPECT_TRUE(logged("removed 3 temporary file(s) of unfinished writes of " + dir.file("data.plist")));
+  EXPECT_EQ(files()->removeStaleTemporaries("data.plist"), 4);
+  EXPECT_TRUE(logged("removed 4 temporary file(s) of unfinished writes of " + dir.file("data.plist")));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dir.exists(c.name), !c.removed);
   }
-  EXPECT_TRUE(files()->isDirectoryExist("data.plist.tmp-" + dead + "-1"));
-  EXPECT_EQ(dir.read("data.plist.tmp-" + dead + "-2"), "partial");  // a link is left, and what it names
+  EXPECT_TRUE(files()->isDirectoryExist("data.plist.tmp-12345-5"));
+  EXPECT_EQ(dir.read("data.plist.tmp-12345-6"), "partial");  // a link is left, and what it names
 
   // The first write of a file in this process does the same.
-  ASSERT_TRUE(dir.write("first.plist.tmp-" + dead + "-3", "partial"));
-  ASSERT_TRUE(dir.write("first.plist.tmp-" + live + "-3", "partial"));
+  ASSERT_TRUE(dir.write("first.plist.tmp-12345-3", "partial"));
+  ASSERT_TRUE(dir.write("first.plist.tmp-12345-4", "partial"));
+  ASSERT_TRUE(held.holdInAnotherProcess(dir.file("first.plist.tmp-12345-4")));
   ASSERT_TRUE(files()->writeStringToFile("whole", "first.plist"));
-  EXPECT_FALSE(dir.exists("first.plist.tmp-" + dead + "-3"));
-  EXPECT_TRUE(dir.exists("first.plist.tmp-" + live + "-3"));
+  EXPECT_FALSE(dir.exists("first.plist.tmp-12345-3"));
+  EXPECT_TRUE(dir.exists("first.plist.tmp-12345-4"));
   EXPECT_EQ(dir.read("first.plist"), "whole");
-  children.release();
+
+  // Once their writers have let go, they are taken too.
+  held.release();
+  EXPECT_EQ(files()->removeStaleTemporaries("data.plist"), 3);
+  EXPECT_EQ(files()->removeStaleTemporaries("first.plist"), 1);
+}
+
+// A write in another process, stopped between its last byte and its rename, while this one
+// starts on the same file spelt another way: the sweep leaves its temporary, and the write
+// ends whole.
+TEST_F(PlatformFileUtils, ASweepLeavesTheTemporaryOfAWriterInAnotherProcess) {
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  // Set before the fork: the child runs no more than the write and these two calls.
+  engine::FileUtils::setBeforeRename([&](const std::string&) {
+    char byte = 1;
+    while (::write(ready[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+  });
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool written = files()->writeStringToFile("from the other process", dir.path() + "//shared.plist");
+    ::_exit(written ? 0 : 1);
+  }
+  engine::FileUtils::setBeforeRename(nullptr);
+  ASSERT_GT(child, 0);
+  ::close(ready[1]);
+  ::close(go[0]);
+  pollfd waiting{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << "the other process never reached its rename";
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+  EXPECT_EQ(files()->removeStaleTemporaries(dir.path() + "/shared.plist"), 0);
+  EXPECT_EQ(files()->removeStaleTemporaries("shared.plist"), 0);
+  std::vector<std::string> names = dir.list();
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_EQ(names.empty() ? std::string() : names[0].substr(0, 17), "shared.plist.tmp-");
+
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's write failed";
+  EXPECT_EQ(dir.read("shared.plist"), "from the other process");
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"shared.plist"});
+  ::close(ready[0]);
+  ::close(go[1]);
 }
 
 }  // namespace

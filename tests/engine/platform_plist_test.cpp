@@ -285,10 +285,14 @@ TEST_F(PlatformPlist, ReadsEveryXmlForm) {
       {"<array><string>&lt;&gt;&amp;&quot;&apos;</string></array>", strings({"<>&\"'"})},
       {"<array><string>&#65;&#x42;&#xe9;&#x1F600;&#8364;</string></array>",
        strings({"AB\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC"})},
-      // An unknown entity or a broken reference stays as it stands; a reference to zero
-      // ends its text (up to the next comment or element).
+      // An unknown entity or a broken reference stays as it stands.
       {"<array><string>&foo; &#x; &#12a; &#X41; &amp</string></array>", strings({"&foo; &#x; &#12a; &#X41; &amp"})},
-      {"<array><string>a&#0;b<!--c-->c</string></array>", strings({"ac"})},
+      // Every character a reference can name, up to the last.
+      {"<array><string>&#1;&#x7F;&#0000000065;&#x10FFFF;&#1114111;</string></array>",
+       strings({"\x01\x7F" "A\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"})},
+      // What is not read as a key or a text is not looked at.
+      {"<array><true>&#0;</true><!-- &#0; --><string><![CDATA[&#0;]]><x a='&#0;'>&#0;</x></string></array>",
+       Value(ValueVector{Value(true), Value("&#0;")})},
       {"<array><string><![CDATA[<a>&amp;]]>!</string></array>", strings({"<a>&amp;!"})},
       {"<array><string>a<!--x-->b</string></array>", strings({"ab"})},
       {"<array><string>a\r\nb\rc<![CDATA[\r\n\r]]></string></array>", strings({"a\nb\nc\n\n"})},
@@ -316,6 +320,52 @@ TEST_F(PlatformPlist, ReadsEveryXmlForm) {
     EXPECT_TRUE(ok) << error;
     EXPECT_EQ(v, c.value);
   }
+}
+
+// A character reference that names no character a text can hold: zero, however it is spelt,
+// or a code past U+10FFFF (which a 32-bit code would wrap, to zero among others). The file is
+// refused as one with a raw zero byte is, rather than cut or read as another text.
+TEST_F(PlatformPlist, RefusesAReferenceToNoCharacter) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"<plist><dict><key>lives</key><integer>4</integer><key>lives&#0;x</key><integer>99</integer></dict></plist>",
+       "a character reference to zero in <key>"},
+      {"<array><string>&#x0;</string></array>", "a character reference to zero in <string>"},
+      {"<array><string>&#x00000000;</string></array>", "a character reference to zero in <string>"},
+      {"<array><string>&#00;</string></array>", "a character reference to zero in <string>"},
+      {"<array><date>2015&#0;</date></array>", "a character reference to zero in <date>"},
+      {"<array><data>&#0;AAAA</data></array>", "a character reference to zero in <data>"},
+      {"<array><integer>1&#0;</integer></array>", "a character reference to zero in <integer>"},
+      {"<array><real>&#0;1.5</real></array>", "a character reference to zero in <real>"},
+      {"<array><string>a<x/>&#0;</string></array>", "a character reference to zero in <string>"},
+      {"<array><string>&#4294967296;</string></array>", "a character reference past U+10FFFF in <string>"},
+      {"<array><string>&#x100000000;</string></array>", "a character reference past U+10FFFF in <string>"},
+      {"<array><string>&#4294967361;</string></array>", "a character reference past U+10FFFF in <string>"},
+      {"<array><string>&#x110000;</string></array>", "a character reference past U+10FFFF in <string>"},
+      {"<array><string>&#1114112;</string></array>", "a character reference past U+10FFFF in <string>"},
+      {"<array><string>&#" + std::string(5000, '9') + ";</string></array>",
+       "a character reference past U+10FFFF in <string>"},
+      // The first fault in the values is the one told.
+      {"<array><string>&#0;</string><blob/></array>", "a character reference to zero in <string>"},
+      {"<array><blob/><string>&#0;</string></array>", "unknown element <blob>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 100));
+    bool ok = true;
+    std::string error;
+    const Value v = PropertyList::parse(c.text, &ok, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(error, c.error);
+  }
+  // Malformed XML after the reference is still told as such.
+  bool ok = true;
+  std::string error;
+  PropertyList::parse("<array><string>&#0;</string><broken</array>", &ok, &error);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error.rfind("not well-formed XML", 0), 0u) << error;
 }
 
 TEST_F(PlatformPlist, RefusesWhatIsNotWellFormedXml) {

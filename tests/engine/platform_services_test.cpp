@@ -65,6 +65,61 @@ TEST(PlatformLog, KeepsFormattedLinesForTests) {
   EXPECT_TRUE(engine::Log::lines().empty());
 }
 
+// Lines of any length, any number of them: the log keeps the newest within its bounds on
+// lines and bytes, and cuts a line that is too long where it says so.
+TEST(PlatformLog, KeepsTheNewestLinesWithinItsBoundOnBytes) {
+  using engine::Log;
+  engine::Log::clear();
+  const std::string longest(Log::kMaxLineBytes, 'a');
+  const size_t lines = 2 * Log::kMaxBytes / Log::kMaxLineBytes;
+  for (size_t i = 0; i < lines; ++i) engine::log("%zu %s", i, longest.c_str());
+  std::vector<std::string> kept = Log::lines();
+  size_t bytes = 0;
+  for (const std::string& line : kept) bytes += line.size();
+  EXPECT_LE(bytes, Log::kMaxBytes);
+  EXPECT_GE(bytes, Log::kMaxBytes - Log::kMaxLineBytes) << "the log keeps what its bound lets it";
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.back().rfind(std::to_string(lines - 1) + " aaa", 0), 0u) << "the newest line stays";
+  EXPECT_EQ(kept.back().size(), Log::kMaxLineBytes);
+  EXPECT_NE(kept.back().find("(" + std::to_string(longest.size() + std::to_string(lines - 1).size() + 1) +
+                              " bytes, cut)"),
+            std::string::npos);
+
+  // A line of a mebibyte, cut before a character of two bytes it would split.
+  engine::Log::clear();
+  std::string huge(Log::kMaxLineBytes - 24, 'b');
+  for (int i = 0; i < 1 << 19; ++i) huge += "\xC3\xA9";
+  engine::log("%s", huge.c_str());
+  kept = Log::lines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_LE(kept[0].size(), Log::kMaxLineBytes);
+  const size_t mark = kept[0].find("... (");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_EQ((mark - huge.find('\xC3')) % 2, 0u) << "a character split at the cut";
+  engine::Log::clear();
+}
+
+// What a log line shows of outside text.
+TEST(PlatformLog, PrintableShowsABoundedReadablePrefix) {
+  const struct {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  } cases[] = {
+      {"plain", 10, "plain"},
+      {"exactly10!", 10, "exactly10!"},
+      {"eleven char", 10, "eleven cha..."},
+      {std::string("a\0b", 3), 10, "a\\0b"},
+      {"tab\there\r\n\x1b[2J\x7f", 40, "tab\\x09here\\x0d\\x0a\\x1b[2J\\x7f"},
+      {"caf\xC3\xA9", 10, "caf\xC3\xA9"},
+      {"caf\xC3\xA9s", 4, "caf..."},  // the cut would split the character
+      {"\xF0\x9F\x8E\xB2!", 3, "..."},
+      {"", 0, ""},
+      {"x", 0, "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::printable(c.text, c.limit), c.shown) << c.text;
+}
+
 TEST(PlatformClock, FixedTimeGivesAFixedLocalDay) {
   engine::Clock::setFixedLocalTime(2015, 3, 5);
   std::tm now = engine::Clock::localTime();

@@ -242,13 +242,24 @@ TEST(PlatformValueMap, AMapWithHolesTakesNewMembersInOrder) {
   ASSERT_TRUE(holdsInOrder(map, live, erased));
 }
 
+// The slots that finding every member once looks at, for a map of these keys.
+size_t probesOf(const std::vector<std::string>& keys) {
+  ValueMap map;
+  for (const std::string& k : keys) map.emplace(k, Value(1));
+  return map.indexShape().probes;
+}
+
 // Keys made to collide under the unkeyed std::hash the index once used: all with one hash, or
-// hashes that share their low bits. Through inserts, a property list and erasing them all; with
-// the old index each of these took from seconds to minutes (the test's time-out is the guard).
+// hashes that share their low bits. They cost what random keys of the same length cost,
+// measured here beside them (with that hash, some thousand times more); then they go through
+// inserts, a property list and erasing them all.
 TEST(PlatformValueMap, KeysCraftedAgainstAnUnkeyedHashAreFoundAndKeptApart) {
   using testsupport::KeyKind;
+  const size_t randomProbes = probesOf(testsupport::craftedKeys(KeyKind::kRandom, 4000));
   for (KeyKind kind : {KeyKind::kSameHash, KeyKind::kSharedLow}) {
     SCOPED_TRACE(testsupport::kindName(kind));
+    const size_t craftedProbes = probesOf(testsupport::craftedKeys(kind, 4000, /*anyBytes=*/true));
+    ASSERT_LT(craftedProbes, 2 * randomProbes) << "random keys: " << randomProbes;
     const std::vector<std::string> keys = testsupport::craftedKeys(kind, 100000, /*anyBytes=*/true);
     const uint64_t low = kind == KeyKind::kSameHash ? ~uint64_t{0} : 0x7fff;
     for (const std::string& k : keys) ASSERT_EQ(testsupport::oldHash(k) & low, testsupport::oldHash(keys[0]) & low);
@@ -290,6 +301,99 @@ TEST(PlatformValueMap, KeysCraftedAgainstAnUnkeyedHashAreFoundAndKeptApart) {
     ASSERT_EQ(dict.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(dict.at(plain[i]).asInt(), static_cast<int>(i));
   }
+}
+
+// `count` keys whose index hash has the given low bits all zero: one home slot in an index of
+// up to 2^bits slots.
+std::vector<std::string> keysSharingLowBits(size_t count, int bits) {
+  std::vector<std::string> keys;
+  const uint32_t mask = (uint32_t{1} << bits) - 1;
+  for (uint64_t n = 0; keys.size() < count; ++n) {
+    std::string candidate = "c" + std::to_string(n);
+    if ((ValueMap::indexHash(candidate) & mask) == 0) keys.push_back(std::move(candidate));
+  }
+  return keys;
+}
+
+// An insert that looks at more than kMaxProbe slots widens the index, up to its bound in slots
+// a member; inserts that stay below it, or random keys, leave it as it was.
+TEST(PlatformValueMap, AnInsertThatProbesFarWidensTheIndexWithinItsBound) {
+  const size_t lastShort = ValueMap::kMaxProbe;  // the insert that looks at this many does not widen
+  const std::vector<std::string> keys = keysSharingLowBits(200, 12);
+  ValueMap map;
+  map.reserve(200);
+  const size_t reserved = map.indexShape().slots;
+  ASSERT_EQ(reserved, 512u);
+  std::vector<size_t> slots;
+  for (const std::string& k : keys) {
+    ASSERT_TRUE(map.emplace(k, Value(static_cast<int>(slots.size()))).second);
+    slots.push_back(map.indexShape().slots);
+    if (slots.back() > reserved) {
+      EXPECT_LE(slots.back(), ValueMap::kMaxSlotsPerMember * map.size()) << map.size();
+    }
+  }
+  EXPECT_EQ(slots[lastShort - 1], reserved);
+  EXPECT_EQ(slots[lastShort], 2 * reserved) << "the insert that probed past the bound widened";
+  EXPECT_EQ(slots[lastShort + 1], 4 * reserved) << "one run still: widened again";
+  EXPECT_EQ(slots.back(), 4 * reserved) << "8x would pass the bound on slots a member";
+  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(map.at(keys[i]).asInt(), static_cast<int>(i));
+
+  // Moved in at once: widened when the members averaged more than kMaxProbe probes, which one
+  // run from one home slot does past 2 * kMaxProbe members. Random keys moved in beside them
+  // give the index's size when it is not widened.
+  const std::vector<std::string> many = keysSharingLowBits(300, 12);
+  for (size_t count : {200, 300}) {
+    SCOPED_TRACE(count);
+    std::vector<ValueMap::value_type> members;
+    std::vector<ValueMap::value_type> randomMembers;
+    for (size_t i = 0; i < count; ++i) {
+      members.emplace_back(many[i], Value(static_cast<int>(i)));
+      randomMembers.emplace_back(key(static_cast<int>(i)), Value(static_cast<int>(i)));
+    }
+    ValueMap moved;
+    moved.moveInOrAssign(members.data(), members.data() + members.size());
+    ValueMap movedRandom;
+    movedRandom.moveInOrAssign(randomMembers.data(), randomMembers.data() + randomMembers.size());
+    const size_t unwidened = movedRandom.indexShape().slots;
+    EXPECT_EQ(moved.indexShape().slots, count > 2 * ValueMap::kMaxProbe ? 2 * unwidened : unwidened);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(moved.at(many[i]).asInt(), static_cast<int>(i));
+  }
+
+  // Random keys, one by one: the index only grows with the members.
+  ValueMap plain;
+  for (int i = 0; i < 5000; ++i) plain[key(i)] = Value(i);
+  EXPECT_EQ(plain.indexShape().slots, 16384u);
+  EXPECT_LT(plain.indexShape().longest, ValueMap::kMaxProbe);
+}
+
+// Many members moved into a map with holes, so many that its index must grow: the index covers
+// the members, not the holes, and the holes stay out of the map.
+TEST(PlatformValueMap, ManyMembersMovedIntoAMapWithHolesGrowTheIndex) {
+  const int n = 300;
+  ValueMap map = numbered(n);
+  std::vector<int> live;
+  std::vector<int> erased;
+  for (int i = 0; i < n; ++i) {
+    if (i % 30 == 5) {
+      ASSERT_EQ(map.erase(key(i)), 1u);
+      erased.push_back(i);
+    } else {
+      live.push_back(i);
+    }
+  }
+  const size_t slotsBefore = map.indexShape().slots;
+  std::vector<ValueMap::value_type> added;
+  for (int i = n; i < 2 * n; ++i) {
+    added.emplace_back(key(i), Value(i));
+    live.push_back(i);
+  }
+  map.moveInOrAssign(added.data(), added.data() + added.size());
+  EXPECT_GT(map.indexShape().slots, slotsBefore);
+  EXPECT_EQ(map.size(), 2u * n - erased.size());
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
+  map[key(2 * n)] = Value(2 * n);
+  live.push_back(2 * n);
+  ASSERT_TRUE(holdsInOrder(map, live, erased));
 }
 
 // A map that had its index (grown past the switch, or reserved for many) and holds few

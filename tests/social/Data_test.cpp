@@ -366,6 +366,14 @@ TEST_F(DataTest, UnreadableFileIsKeptAsideAndNotLost) {
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key></dict></plist>",
       "<plist version=\"1.0\"><dict><key>a</key><integer>12x</integer></dict></plist>",
       std::string("\x00\xff\xfe binary \x00", 12),
+      // A zero byte, raw or as a character reference however spelt, would end a key early so
+      // that it overrides another: only a file this program did not write holds one.
+      "<plist><dict><key>__fishes__</key><integer>4</integer><key>__fishes__&#0;x</key><integer>99</integer>"
+      "</dict></plist>",
+      "<plist><dict><key>__fishes__&#x00;</key><integer>99</integer></dict></plist>",
+      "<plist><dict><key>__fishes__&#4294967296;</key><integer>99</integer></dict></plist>",
+      "<plist><dict><key>name</key><string>x&#0;</string><key>__fishes__</key><integer>9</integer></dict></plist>",
+      std::string("<plist><dict><key>__fishes__\0x</key><integer>99</integer></dict></plist>", 72),
   };
   for (const std::string& content : cases) {
     SCOPED_TRACE(content.substr(0, 40));

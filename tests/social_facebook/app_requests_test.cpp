@@ -5,6 +5,7 @@
 
 #include "SocialFixture.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 #include "social/facebook/AppRequests.h"
 #include "social/facebook/GraphRequest.h"
 #include "social/facebook/Request.h"
@@ -127,6 +128,34 @@ TEST_F(SocialAppRequests, TheLifeKindsAreTheTypesTwoAndThree) {
   EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeSend)), gifts);
   EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeAskFor)), asks);
   EXPECT_EQ(store->getRequests().size(), std::size(cases));
+}
+
+// Request data from outside is read up to a sane size: longer data is dropped from its request
+// and logged; the log shows a bounded prefix of any data, and of any request it describes.
+TEST_F(SocialAppRequests, DataPastItsLimitIsRefusedAndLogLinesStayShort) {
+  const std::string head = "{\"_t\":2,\"pad\":\"";
+  const auto dataOf = [&head](size_t bytes) { return head + std::string(bytes - head.size() - 2, 'x') + "\"}"; };
+  signIn();
+  const std::string atLimit = StandIn::addAppRequest(kBen, kAda, "a life", dataOf(AppRequests::kMaxDataBytes));
+  const std::string past = StandIn::addAppRequest(kCy, kAda, "a life", dataOf(AppRequests::kMaxDataBytes + 1));
+  const std::string huge = StandIn::addAppRequest(kBen, kAda, "a life", dataOf(1024 * 1024));
+  const std::string untyped =
+      StandIn::addAppRequest(kCy, kAda, "a life", "{\"pad\":\"" + std::string(AppRequests::kMaxDataBytes / 2, 'y') + "\"}");
+  engine::Log::clear();
+  ASSERT_TRUE(fetch());
+  EXPECT_EQ(idsOf(store->getRequests(AppRequestTypeSend)), std::vector<std::string>{atLimit});
+  for (const std::string& id : {past, huge}) {
+    GraphRequest* request = store->getRequest(id);
+    ASSERT_NE(request, nullptr) << id;
+    EXPECT_FALSE(request->hasProperty("data")) << id;
+  }
+  EXPECT_TRUE(logged("request data of " + std::to_string(AppRequests::kMaxDataBytes + 1) + " bytes refused (at most " +
+                     std::to_string(AppRequests::kMaxDataBytes) + ")"));
+  EXPECT_TRUE(logged("request data of " + std::to_string(1024 * 1024) + " bytes refused"));
+  EXPECT_TRUE(logged("request data with no type (be aware)"));
+  for (const std::string& line : engine::Log::lines()) {
+    EXPECT_LE(line.size(), AppRequests::kLoggedBytes + 200) << line.substr(0, 120);
+  }
 }
 
 TEST_F(SocialAppRequests, FailedFetchStoresNothingAndStillPostsTheEvent) {

@@ -17,17 +17,8 @@ using utils::ValueSetter;
 
 namespace {
 
-// A refused key path is outside data: log a bounded, printable form of it only.
-std::string printable(const std::string& text) {
-  constexpr size_t kShown = 80;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out += (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > kShown) out += "...";
-  return out;
-}
+// What a log line shows of a refused key path, which is outside data.
+constexpr size_t kKeyPathShown = 80;
 
 }  // namespace
 
@@ -118,7 +109,7 @@ bool Data::accepts(const std::string& keyPath, const engine::Value& value) const
   } else if (engine::PropertyList::canHold(value, &fault, depth)) {
     return true;
   }
-  engine::log("Data: refused the value for \"%s\" (%s): a property list cannot hold %s", printable(keyPath).c_str(),
+  engine::log("Data: refused the value for \"%s\" (%s): a property list cannot hold %s", engine::printable(keyPath, kKeyPathShown).c_str(),
               _path.empty() ? "in memory" : _path.c_str(), fault.c_str());
   return false;
 }

@@ -30,6 +30,11 @@ bool signInOver(const Session* session, unsigned int storeSignIn) {
   return session == nullptr || session->isClosed() || session->getSignInCount() != storeSignIn;
 }
 
+// What a log line shows of a request, which came from outside.
+std::string describe(const engine::Value& value) {
+  return engine::printable(value.getDescription(), AppRequests::kLoggedBytes);
+}
+
 void postFetched() {
   engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(FacebookRequestsDidFetchNotification,
                                                                              nullptr);
@@ -88,19 +93,26 @@ void AppRequests::didFetchAppRequests(const engine::Vector<GraphRequest*>& reque
   int stored = 0;
   for (GraphRequest* request : requests) {
     std::string text = request->getDataString();
-    engine::log("AppRequests::didFetchAppRequests - data str = %s", text.c_str());
+    if (text.size() > kMaxDataBytes) {
+      engine::log("AppRequests::didFetchAppRequests - request data of %zu bytes refused (at most %zu): \"%s\"",
+                  text.size(), kMaxDataBytes, engine::printable(text, kLoggedBytes).c_str());
+      request->clear("data");
+      text.clear();
+    } else {
+      engine::log("AppRequests::didFetchAppRequests - data str = %s", engine::printable(text, kLoggedBytes).c_str());
+    }
     if (!text.empty()) {
       engine::ValueMap data;
       if (utils::JsonUtils::parse(text, data)) {
         if (data.find(AppRequestsDataTypeKey) == data.end()) {
           engine::log("AppRequests::didFetchAppRequests - request data with no type (be aware) %s",
-                      request->getValue().getDescription().c_str());
+                      describe(request->getValue()).c_str());
         }
         request->set("data", engine::Value(data));
-        engine::log("AppRequests::didFetchAppRequests - parsed data = %s", engine::Value(data).getDescription().c_str());
+        engine::log("AppRequests::didFetchAppRequests - parsed data = %s", describe(engine::Value(data)).c_str());
       } else {
         engine::log("AppRequests::didFetchAppRequests - non JSON request data (cleared) %s",
-                    request->getValue().getDescription().c_str());
+                    describe(request->getValue()).c_str());
         request->clear("data");
       }
     }

@@ -10,6 +10,7 @@
 //
 // A process-wide singleton, made on first use and never destroyed; main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,13 @@ class AppRequests {
  public:
   using FetchCallback = std::function<void(int, const engine::Vector<GraphRequest*>&)>;
 
+  // The social network takes at most 255 characters of data with a request; this many bytes
+  // hold any such text in UTF-8. Longer data came from a broken or hostile answer: it is
+  // dropped from its request (which then has no type) and logged.
+  static constexpr std::size_t kMaxDataBytes = 1024;
+  // What a log line shows of a request's data or of the request.
+  static constexpr std::size_t kLoggedBytes = 200;
+
   static AppRequests* getInstance();
   virtual ~AppRequests();
   AppRequests(const AppRequests&) = delete;
@@ -39,7 +47,8 @@ class AppRequests {
   // empty) and posts the event. Every call makes a request.
   void fetchAppRequests(const FetchCallback& callback);
   // Stores a fetch answer: each request's data text parsed into a map (dropped when it is no
-  // JSON, kept as it came when empty), replacing a stored request of the same id.
+  // JSON or longer than kMaxDataBytes, kept as it came when empty), replacing a stored request
+  // of the same id.
   void didFetchAppRequests(const engine::Vector<GraphRequest*>& requests);
 
   // New autoreleased graph requests over copies of the stored ones, in no defined order.

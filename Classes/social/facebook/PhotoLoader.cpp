@@ -31,17 +31,6 @@ std::string& pictureHost() {
   return *host;
 }
 
-// A refused id is outside data: log a bounded, printable form of it only.
-std::string printable(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < PhotoLoader::kMaxUidLength; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-  }
-  if (text.size() > PhotoLoader::kMaxUidLength) out += "...";
-  return out;
-}
-
 bool ensureFolder() {
   const std::string path = utils::FileUtils::getDocumentPath(PhotoLoader::kFolder);
   if (engine::FileUtils::getInstance()->isDirectoryExist(path)) return true;
@@ -89,7 +78,7 @@ bool PhotoLoader::setPictureHost(const std::string& host) {
     if (!allowed) ok = false;
   }
   if (!ok) {
-    engine::log("PhotoLoader::setPictureHost - refused the host \"%s\"; keeping %s", printable(host).c_str(),
+    engine::log("PhotoLoader::setPictureHost - refused the host \"%s\"; keeping %s", engine::printable(host, PhotoLoader::kMaxUidLength).c_str(),
                 pictureHost().c_str());
     return false;
   }
@@ -110,7 +99,7 @@ std::string PhotoLoader::photoPath(const std::string& uid) {
 
 void PhotoLoader::download(const std::string& uid, int size) {
   if (!isValidUid(uid)) {
-    engine::log("PhotoLoader::download - refused the user id \"%s\": not a social network id", printable(uid).c_str());
+    engine::log("PhotoLoader::download - refused the user id \"%s\": not a social network id", engine::printable(uid, PhotoLoader::kMaxUidLength).c_str());
     return;
   }
   if (_inFlight.count(uid) != 0) return;
@@ -140,7 +129,7 @@ void PhotoLoader::httpCallback(engine::HttpClient*, engine::HttpResponse* respon
   if (response->getResponseCode() != 200) return;
   // The tag is our own, but the file name must never come from anything unchecked.
   if (!isValidUid(uid)) {
-    engine::log("PhotoLoader::httpCallback - refused the user id \"%s\"", printable(uid).c_str());
+    engine::log("PhotoLoader::httpCallback - refused the user id \"%s\"", engine::printable(uid, PhotoLoader::kMaxUidLength).c_str());
     return;
   }
   const std::vector<char>* body = response->getResponseData();
@@ -159,7 +148,7 @@ void PhotoLoader::httpCallback(engine::HttpClient*, engine::HttpResponse* respon
 
 engine::Texture2D* PhotoLoader::loadTexture(const std::string& uid) {
   if (!isValidUid(uid)) {
-    engine::log("PhotoLoader::loadTexture - refused the user id \"%s\"; using %s", printable(uid).c_str(),
+    engine::log("PhotoLoader::loadTexture - refused the user id \"%s\"; using %s", engine::printable(uid, PhotoLoader::kMaxUidLength).c_str(),
                 kDefaultPicture);
   } else {
     const std::string path = photoPath(uid);

@@ -9,10 +9,12 @@
 //  - writes, folder creation, removal and renaming of a relative name act inside the
 //    writable folder.
 // Every write replaces the target atomically (a temporary file "<file>.tmp-<pid>-<n>" in the
-// same folder, then a rename), so a stored file is never left half written. The temporaries
-// that a killed process left beside a file are removed by the first write of that file in a
-// later process, or by removeStaleTemporaries(); never one that a running process may still
-// be writing.
+// same folder, then a rename), so a stored file is never left half written. The writer holds a
+// lock on its temporary (an open-file-description lock) from its creation until it has been
+// renamed. The temporaries that a killed process left beside a file are removed by the first
+// write of that file in a process, or by removeStaleTemporaries(): only those that no writer
+// holds, so never one that a running writer is writing, however either side spells the path
+// and wherever the writer runs (this process or another, in any pid namespace).
 // Main thread, except that reads and writes of distinct files may run on other threads.
 //
 // The full path found for a relative name is remembered, so a name read again costs no
@@ -22,6 +24,7 @@
 // path by other means is found once the memory has been purged.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -76,10 +79,13 @@ class FileUtils {
   bool writeStringToFile(const std::string& data, const std::string& fullPath);
   bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath);
   bool writeDataToFile(const void* data, size_t size, const std::string& fullPath);
-  // Removes the temporaries beside the file (write rule) whose writer has gone: no process
-  // runs with its pid, or the pid is this process's and the temporary none it is writing.
-  // The number removed (logged when not 0). A store calls it when it starts on its file.
+  // Removes the temporaries beside the file (write rule) that no writer holds: files named
+  // "<file>.tmp-<pid>-<n>" and nothing else. The number removed (logged when not 0). A store
+  // calls it when it starts on its file.
   int removeStaleTemporaries(const std::string& filepath);
+  // For tests: called on the writing thread once a write's temporary holds all its bytes,
+  // just before it is renamed over the file, with the temporary's full path. Empty: none.
+  static void setBeforeRename(std::function<void(const std::string& temporary)> hook);
 
   // Property lists. A missing, unreadable or corrupt file, or one whose root is of the other
   // kind, gives an empty result, a log line naming the file and the fault, and *ok = false.

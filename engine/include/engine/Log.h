@@ -1,9 +1,14 @@
 #pragma once
-// The engine log. Every line is kept (the newest kMaxLines) so tests can read what was
-// logged, and echoed to standard output when echo is on (off by default). Thread-safe.
+// The engine log. The newest lines are kept (at most kMaxLines of them, and at most kMaxBytes
+// in all) so tests can read what was logged, and echoed to standard output when echo is on (off
+// by default). A line longer than kMaxLineBytes is cut there, kept and echoed so. Thread-safe.
+//
+// Text from outside (an answer's data, an id, a key path) goes into a line through printable(),
+// so a line shows a bounded, readable prefix of it whatever it holds.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,9 +32,15 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void androidLog(int priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// At most `limit` bytes of text, with a zero byte shown as \0 and every other control byte as
+// \xNN; "..." follows when the text was longer. A cut never splits a UTF-8 character.
+std::string printable(std::string_view text, std::size_t limit);
+
 class Log {
  public:
   static constexpr std::size_t kMaxLines = 20000;
+  static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t kMaxLineBytes = 16 * 1024;
 
   static std::vector<std::string> lines();
   // True when some kept line contains the text.

@@ -10,7 +10,8 @@
 //   INT_KEY_MAP -> <dict> with decimal keys -> MAP
 //   NONE: left out of a dict (a missing key reads as null again); <string/> inside an array.
 // Parsing never throws or crashes: a malformed document, an unknown element, a number that
-// does not parse, a key without a value or nesting deeper than kMaxDepth fails.
+// does not parse, a key without a value, nesting deeper than kMaxDepth or, in a key or text, a
+// character reference to zero or past U+10FFFF (no character a text can hold) fails.
 // Writing refuses what would not read back as it was: a key or text holding a zero byte (the
 // XML form cannot carry one; cut there, two keys would become one) and nesting deeper than
 // kMaxDepth. Every other byte is written so that it reads back unchanged.

@@ -7,9 +7,10 @@
 // Keys often come from outside (JSON answers, other players' request data), so the index hashes
 // them with SipHash under a key drawn at random once per process: nobody can pick keys that
 // share a slot without it. Half the slots stay free, and an insert that still had to look at
-// more than 128 slots widens the index (up to 16 slots a member). An erase from a map with an index leaves a hole in the block, which
-// iteration steps over; the block is closed up once holes outnumber members, so erasing every
-// member one by one costs linear time in all.
+// more than kMaxProbe slots widens the index (up to kMaxSlotsPerMember slots a member). An
+// erase from a map with an index leaves a hole in the block, which iteration steps over; the
+// block is closed up once holes outnumber members, so erasing every member one by one costs
+// linear time in all.
 //
 // Unlike std::unordered_map, an insert may move every member, and an erase may move the others:
 // a reference, pointer or iterator into the map is valid only until its next insert or erase
@@ -49,6 +50,11 @@ class ValueMap {
 
   // Up to this many members a lookup compares keys one by one; past it the index is kept.
   static constexpr size_type kLinearMax = 8;
+  // An insert that looks at more slots than this widens the index, as long as it stays within
+  // kMaxSlotsPerMember slots a member: with a keyed hash and half the slots free, random keys
+  // reach it about once in 10^11 inserts, so it is there for whatever slips past the key.
+  static constexpr size_type kMaxProbe = 128;
+  static constexpr size_type kMaxSlotsPerMember = 16;
 
   ValueMap() noexcept;
   // A repeated key keeps its first value, as in std::unordered_map.
@@ -109,6 +115,18 @@ class ValueMap {
   // Same keys with equal values, in any order.
   bool operator==(const ValueMap& other) const;
   bool operator!=(const ValueMap& other) const { return !(*this == other); }
+
+  // For tests and benchmarks, how well the index spreads the keys: its slots (0 while the map
+  // has none), the slots that finding every member once looks at in all (without an index, the
+  // keys compared), and the most that one member's search looks at.
+  struct IndexShape {
+    size_type slots = 0;
+    size_type probes = 0;
+    size_type longest = 0;
+  };
+  IndexShape indexShape() const noexcept;
+  // The hash the index files a key under (keyed once per process).
+  static uint32_t indexHash(std::string_view key);
 
  private:
   struct Slot;
