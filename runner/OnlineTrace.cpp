@@ -1,6 +1,7 @@
 #include "OnlineTrace.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "BoardPicture.h"
 #include "OnlinePeers.h"
@@ -95,11 +96,14 @@ std::string withRaw(const std::string& line, const std::string& text) {
 
 namespace {
 
-// The checksum line, with the board before it unless the move's own lines told it already.
-std::string checksumLines(Trace& trace, const std::string& when, bool board) {
+// The checksum line, with the board before it unless the move's own lines told it already. What
+// it is after is read once the tables agree: a move may reach the game's scene only in the frames
+// waited for, and is counted there.
+std::string checksumLines(Trace& trace, const std::function<std::string()>& after, bool board) {
   const bool agree = framesUntil(allAgree, kAnswerSeconds);
   PlayWithMultiPlayer* g = readyGame();
   if (!g) return "no online game is running";
+  const std::string when = after();
   if (board) trace.note(boardLines(*g, when));
   std::string line = "checksums " + when + ": You " + online::checksumText(sceneChecksum(*g));
   for (auto& p : state().peers) {
@@ -115,10 +119,12 @@ std::string checksumLines(Trace& trace, const std::string& when, bool board) {
 
 }  // namespace
 
-std::string printChecksums(Trace& trace, const std::string& when) { return checksumLines(trace, when, true); }
+std::string printChecksums(Trace& trace, const std::string& when) {
+  return checksumLines(trace, [&when] { return when; }, true);
+}
 
 std::string printMoveChecksums(Trace& trace) {
-  return checksumLines(trace, "after move " + std::to_string(state().moves), false);
+  return checksumLines(trace, [] { return "after move " + std::to_string(state().moves); }, false);
 }
 
 std::vector<std::string> gameLines() {
