@@ -333,7 +333,7 @@ void addOnlineCommands(Trace& trace, Scenario& scenario) {
   scenario.addCommand("online-delay",
                       Info{"online-delay you|NAME MS",
                            "a slow network: the service holds every later message to that player's connection for MS "
-                           "milliseconds (0 ends it; a new connection starts without)",
+                           "milliseconds (0 to 10000; 0 ends it; a new connection starts without)",
                            [&trace](const ScenarioStep& step) { return delayConnection(step, trace); }, checkDelay});
   scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
                                           [&trace](const ScenarioStep& step) -> std::string {
