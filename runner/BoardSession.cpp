@@ -176,7 +176,6 @@ std::string playBoardGame(Trace& trace, double maxSeconds, BoardSessionReport* r
   for (int s = 1; s <= g->NoOfPlayers && s < board::kSeatSlots; ++s) names[s] = seatName(*g, s);
   const std::string teams = teamsText(names, g->NoOfPlayers);
   if (!teams.empty()) trace.note(teams);
-  // Partners share a colour, so a chip tells the team, not the seat.
   trace.note(boardLegend(g->NoOfPlayers));
   trace.note(boardLines(*g, "at the start"));
   game.before.take(*g);

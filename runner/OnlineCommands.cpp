@@ -76,12 +76,15 @@ std::string playerChat(const ScenarioStep& step) {
   return "";
 }
 
+// A label with that text is shown (it and every node above it visible).
+bool labelVisible(const std::string& text) {
+  engine::Label* label = Headless::findLabelWithText(text);
+  return label && label->isVisibleInTree();
+}
+
 // Whether the game's table waits for the player: its "Waiting for ID response..." overlay shows
 // (touches are off while it does).
-bool gameWaitsFor(const Peer& peer) {
-  engine::Label* waiting = Headless::findLabelWithText("Waiting for " + peer.id + " response...");
-  return waiting && waiting->isVisibleInTree();
-}
+bool gameWaitsFor(const Peer& peer) { return labelVisible("Waiting for " + peer.id + " response..."); }
 
 // Drops the connection of the scene's client ("you") or of a scripted player at the service, and
 // waits until that player has recovered its session. For a scripted player at the game's table,
@@ -282,14 +285,10 @@ std::string awaitText(const ScenarioStep& step) {
   const double seconds = awaitSeconds(step);
   if (seconds <= 0) return checkAwaitText(step);
   const std::string& text = step.args[0];
-  auto visible = [&text] {
-    engine::Label* label = Headless::findLabelWithText(text);
-    return label && label->isVisibleInTree();
-  };
   // Up to SECONDS of virtual time; a hang guard on real time beside it.
   int framesLeft = static_cast<int>(seconds / Headless::frameInterval()) + 1;
-  framesUntil([&] { return visible() || framesLeft-- <= 0; }, seconds + kAnswerSeconds);
-  if (visible()) return "";
+  framesUntil([&] { return labelVisible(text) || framesLeft-- <= 0; }, seconds + kAnswerSeconds);
+  if (labelVisible(text)) return "";
   return "no label read " + Trace::quote(text) + " within " + (step.args.size() == 2 ? step.args[1] : "15") + " s";
 }
 
@@ -334,7 +333,7 @@ void addOnlineCommands(Trace& trace, Scenario& scenario) {
   scenario.addCommand("online-delay",
                       Info{"online-delay you|NAME MS",
                            "a slow network: the service holds every later message to that player's connection for MS "
-                           "milliseconds (0 ends it; a new connection starts without)",
+                           "milliseconds (0 to 10000; 0 ends it; a new connection starts without)",
                            [&trace](const ScenarioStep& step) { return delayConnection(step, trace); }, checkDelay});
   scenario.addCommand("online-move", Info{"online-move", "the player's move on their turn, by taps",
                                           [&trace](const ScenarioStep& step) -> std::string {

@@ -3,10 +3,10 @@
 // own: after every frame the lines of what changed at the table (the game's start with its seed,
 // seats, teams and board, the player's own chips, completed lines, the board after every move
 // before the turn label it changes, the result with each seat's moves and lines, the board at the
-// end), the wording shared by every online line (cells,
-// cards, the raw message beside a line when asked), and the checksum lines: after a move, once
-// it has reached every listening player, each player's table checksum beside the scene's. What
-// it keeps of the last frame lives as long as the run; main thread.
+// end), the wording shared by every online line (cells, cards, the raw message beside a line when
+// asked), and the checksum lines: after a move, once it has reached every listening player, each
+// player's table checksum beside the scene's. What it keeps of the last frame lives as long as the
+// run; main thread.
 
 #include <string>
 #include <vector>

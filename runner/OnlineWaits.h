@@ -3,8 +3,9 @@
 // runs, the game's client is not disconnected, or a command waits on a scripted player's answer),
 // the next frame waits until its real time is due or sooner when the client's open socket or a
 // player's pipe has something to read, so virtual time never runs ahead of the service's answers;
-// outside online play frames run unpaced. Then every player's new lines are taken. On top of that, the bounded waits the online commands
-// use. Every wait is bounded by real time (a hang guard). Main thread.
+// outside online play frames run unpaced. Then every player's new lines are taken. On top of
+// that, the bounded waits the online commands use. Every wait is bounded by real time (a hang
+// guard). Main thread.
 
 #include <functional>
 #include <string>

@@ -1,37 +1,25 @@
 #include "PrintableText.h"
 
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace runner {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `at`, 0 when none starts there.
+// The length of the well-formed UTF-8 sequence at `at`, 0 when none starts there (ICU's reading:
+// no overlong form, surrogate or code point past U+10FFFF).
 std::size_t sequenceAt(const std::string& text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the second byte's range: no overlong, surrogate or past U+10FFFF
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
-  }
-  return length;
+  // A sequence is at most U8_MAX_LENGTH bytes long: only those are handed over.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data() + at);
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size() - at, U8_MAX_LENGTH));
+  int32_t next = 0;
+  UChar32 c = 0;
+  U8_NEXT(bytes, next, length, c);
+  return c < 0 ? 0 : static_cast<std::size_t>(next);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ std::string lineOf(const std::string& path, const std::string& text, std::size_t
   return path + ":" + std::to_string(newlines + 1) + ": ";
 }
 
-// UTF-8, or why it is not.
+// UTF-8, or why it is not (the byte as it is: an error is shown escaped where it is printed).
 std::string checkUtf8(const std::string& path, const std::string& text) {
   const std::size_t wrong = firstNonUtf8(text);
   if (wrong == std::string::npos) return "";
-  return lineOf(path, text, wrong) + "the byte " + printable(text.substr(wrong, 1)) +
+  return lineOf(path, text, wrong) + "the byte " + text.substr(wrong, 1) +
          " is not UTF-8: the scenario must be UTF-8 text";
 }
 

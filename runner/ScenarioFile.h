@@ -17,7 +17,8 @@ constexpr std::size_t kMaxScenarioBytes = 1024 * 1024;
 enum class ScenarioRead { kRead, kRefused, kInterrupted };
 
 // kRead with `text` set; kRefused with `why` set ("\"x\" is a folder, not a scenario file",
-// "x:3: the byte \xe9 is not UTF-8 ..."); kInterrupted when a stop signal came first.
+// "x:3: the byte \xe9 is not UTF-8 ...", that byte itself in it: printError() shows it escaped);
+// kInterrupted when a stop signal came first.
 ScenarioRead readScenarioFile(const std::string& path, std::string* text, std::string* why);
 
 }  // namespace runner
