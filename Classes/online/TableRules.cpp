@@ -436,10 +436,10 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
     return noted(format("kept a relayed move of seat %d until it has gone (number %d)", m.seat, m.number));
   }
   if (relayed ? (m.number <= 0 || !isGone(m.seat)) : m.seat != senderSeat) {
-    return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+    return refusedMove(m);
   }
   if (m.seat < 1 || m.seat > Seats.seats || decided()) {
-    return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+    return refusedMove(m);
   }
   if (m.number > 0 && m.number <= MovesApplied) {
     return noted(format("refused a move already applied (number %d)", m.number));
@@ -460,10 +460,14 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
     noteMove(m);
     return noted(format("kept move number %d until the ones before it arrive", m.number));
   }
-  if (!fitsNow(m)) return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+  if (!fitsNow(m)) return refusedMove(m);
   if (!handAllows(m)) return refusedForHand(m);
   noteMove(m);
   return apply(m, false);
+}
+
+TableRules::Effects TableRules::refusedMove(const Move& m) {
+  return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
 }
 
 TableRules::Effects TableRules::refusedForHand(const Move& m) {

@@ -157,6 +157,7 @@ class TableRules {
   Effects resends(bool withMark);
   // The first other seat (not gone) that has not shown that it numbers its moves; 0: none.
   int seatNotNumbering() const;
+  Effects refusedMove(const Move& m);
   Effects refusedForHand(const Move& m);
 
   bool Started = false;
