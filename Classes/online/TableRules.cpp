@@ -150,6 +150,12 @@ int TableRules::handCard(int slot) const {
   return slot == EmptySlot ? 0 : Hands[mySeat()][slot];
 }
 
+std::vector<int> TableRules::ownHand() const {
+  std::vector<int> cards;
+  for (int k = 1; k <= Seats.handSize; ++k) cards.push_back(handCard(k));
+  return cards;
+}
+
 int TableRules::seatOfUser(const std::string& user) const {
   if (user.empty() || !Started) return 0;
   for (int s = 1; s <= Seats.seats; ++s) {
@@ -218,8 +224,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
                      (type == kMoveRemove && board::canRemove(Board, own, card, cell)) ||
                      (type == kMoveDiscard && cell == 0 && card != 0 && board::isDeadCard(Board, card));
   if (card == 0 || !legal) return e;
-  std::vector<int> before;
-  for (int k = 1; k <= Seats.handSize; ++k) before.push_back(handCard(k));
+  const std::vector<int> before = ownHand();
 
   Move m;
   m.seat = mySeat();
@@ -251,9 +256,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
   LastOwnMove = m.text;
   e.applied.push_back(applied);
   e.send.push_back(m.text);
-  std::vector<int> after;
-  for (int k = 1; k <= Seats.handSize; ++k) after.push_back(handCard(k));
-  e.send.push_back(encodeCardInfo(mySeat(), after));
+  e.send.push_back(encodeCardInfo(mySeat(), ownHand()));
   if (OwnDrawFailed && !decided()) Result = board::kNoMoreCards;
   // A peer's move that overtook this one plays now that the turn has passed.
   e.merge(applyFollowing());
@@ -702,9 +705,7 @@ TableRules::Effects TableRules::resends(bool withMark) {
   }
   if (!LastOwnMove.empty() && silent == 0) {
     e.send.push_back(LastOwnMove);
-    std::vector<int> hand;
-    for (int k = 1; k <= Seats.handSize; ++k) hand.push_back(handCard(k));
-    e.send.push_back(encodeCardInfo(mySeat(), hand));
+    e.send.push_back(encodeCardInfo(mySeat(), ownHand()));
   }
   for (int s = 1; s <= Seats.seats; ++s) {
     if (!isGone(s)) continue;

@@ -108,6 +108,8 @@ class TableRules {
   board::Rgb colourOf(int seat) const;
   // The own hand: slot 1..handSize, 0 for a slot left empty by a failed draw.
   int handCard(int slot) const;
+  // The own hand, slots 1..handSize in order, as it is sent.
+  std::vector<int> ownHand() const;
   const int (&handTable() const)[board::kSeatSlots][board::kHandSlots] { return Hands; }
   // GameResult for this device: 0, board::kHumanWon .. kNoMoreCards, or kResultSeatLeft.
   int gameResult() const { return Result; }
