@@ -572,7 +572,7 @@ TableRules::Effects TableRules::apply(const Move& m, bool own) {
   e.applied.push_back(applied);
   // A move of a seat that has gone, applied here only now (kept, or relayed): another device may
   // lack it too, and its mover cannot send it again.
-  if (isGone(m.seat) && decodeMessage(m.text).number == stored.number) e.send.push_back(encodeRelay(mySeat(), m.text));
+  if (isGone(m.seat) && m.number == stored.number) e.send.push_back(encodeRelay(mySeat(), m.text));
   e.merge(applyFollowing());
   return e;
 }
