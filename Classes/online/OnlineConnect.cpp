@@ -20,7 +20,7 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       break;
     case Cloud::ResultCode::success_recovered:
       unscheduleRecover();
-      removeReconnectingOverlays();
+      removeOverlaysThatWaitFor(WaitsFor::Reconnection);
       flushOutbox();
       // The model re-sends what others may have missed and asks for the table's users: a seat
       // may have left while this device was away, and its notification went nowhere.

@@ -268,8 +268,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   void markLastOverlay(std::size_t before, WaitsFor waitsFor, const std::string& pausedUser);
   void removeOverlayAt(std::size_t index);
   void removeOverlaysOf(const std::string& pausedUser);
-  void removeReconnectingOverlays();
-  void removePausedOverlays();
+  void removeOverlaysThatWaitFor(WaitsFor waitsFor);
 
   // Table list.
   void showCreateTableButton();
