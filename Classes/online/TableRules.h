@@ -142,7 +142,8 @@ class TableRules {
   Effects receivedHand(int senderSeat, const std::string& text);
   Effects receivedChat(int senderSeat, const std::string& line);
   Effects receivedMark(int senderSeat);
-  // Checks a move that is not ahead of the board: turn, bounds, the mover's hand.
+  // Checks a move that is not ahead of the board: no result yet, the mover's turn, type and cell
+  // in bounds (the hand is handAllows').
   bool fitsNow(const Move& m) const;
   bool handAllows(const Move& m) const;
   Effects apply(const Move& m, bool own);
@@ -179,7 +180,9 @@ class TableRules {
   int EmptySlot = 0;
   bool OwnDrawFailed = false;
   std::string LastOwnMove;
-  // Received moves that came ahead of one not yet received, checked when they came.
+  // Received moves that came ahead of one not yet received. Checked when they came (a round ahead
+  // at most, by the seat whose turn their number gives, the hand unless they carry it) and again
+  // when applied (the turn and bounds, and a carried hand), though their sender may have gone since.
   std::vector<Move> Following;
   // Relayed moves of seats not yet known to have gone here.
   std::vector<std::string> PendingRelays;
