@@ -118,8 +118,10 @@ class Simulation {
 
   void take(Device& d, TableRules::Effects effects) {
     for (const std::string& note : effects.notes) trace("  " + d.user + ": " + note);
-    for (const std::string& text : effects.send) trace("  " + d.user + " sends " + text);
-    for (const std::string& text : effects.send) send(d, text);
+    for (const std::string& text : effects.send) {
+      trace("  " + d.user + " sends " + text);
+      send(d, text);
+    }
     if (effects.readLiveRoom && d.connected()) {
       Upload u;
       u.kind = Upload::LiveRoomRequest;
