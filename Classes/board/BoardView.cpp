@@ -160,6 +160,27 @@ void clearFreeOwners(Sprite* const cells[kCellSlots], const BoardState& state) {
   }
 }
 
+void showLineCells(Sprite* const cells[kCellSlots], BoardState& state, const Line& line, const std::string& chipPicture,
+                   const Color3B& colour) {
+  for (int n : line.cells) {
+    Sprite* chip = cellChild(cells, n, kChipPicture);
+    Sprite* mark = cellChild(cells, n, kLineOverlay);
+    Sprite* owner = cellChild(cells, n, kOwnerOverlay);
+    if (chip) chip->setTexture(chipPicture);
+    if (mark) mark->setColor(colour);
+    if (owner) {
+      owner->setOpacity(120);
+      owner->setColor(colour);
+    }
+    state.Owner[n] = Rgb{colour.r, colour.g, colour.b};
+    if (mark) mark->setOpacity(150);
+    if (chip) {
+      chip->setOpacity(255);
+      chip->setVisible(true);
+    }
+  }
+}
+
 // [SECTION] Highlighting
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "board/BoardRules.h"
 #include "board/CardDraws.h"
+#include "board/Sequences.h"
 #include "engine/engine.h"
 
 namespace board {
@@ -69,6 +70,10 @@ engine::Sprite* cellChild(engine::Sprite* const cells[kCellSlots], int n, const 
 void restCell(engine::LayerColor* layer, engine::Sprite* cell, float cardScale);
 // A card replaced: free cells, and corners not in a line, lose their owner tint.
 void clearFreeOwners(engine::Sprite* const cells[kCellSlots], const BoardState& state);
+// The cells of a completed line in the mover's chip picture and colour: the chips shown whole,
+// the line mark tinted, the owner overlay tinted and half seen; `state` takes the owner too.
+void showLineCells(engine::Sprite* const cells[kCellSlots], BoardState& state, const Line& line,
+                   const std::string& chipPicture, const engine::Color3B& colour);
 
 // [SECTION] Highlighting
 

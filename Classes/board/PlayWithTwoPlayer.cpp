@@ -231,20 +231,7 @@ void PlayWithTwoPlayer::ChangeCard(int slot) {
 
 void PlayWithTwoPlayer::markLineCells(const board::Line& line) {
   const Color3B colour = PlayerColor[CurrentPlayer];
-  for (int n : line.cells) {
-    Sprite* chip = overlay(n, kChipPicture);
-    Sprite* mark = overlay(n, kLineOverlay);
-    Sprite* owner = overlay(n, kOwnerOverlay);
-    if (chip) chip->setTexture(ChipImage[CurrentPlayer]);
-    if (mark) mark->setColor(colour);
-    if (owner) owner->setOpacity(120);
-    setOwner(n, toRgb(colour));
-    if (mark) mark->setOpacity(150);
-    if (chip) {
-      chip->setOpacity(255);
-      chip->setVisible(true);
-    }
-  }
+  board::showLineCells(CellCard, Board, line, ChipImage[CurrentPlayer], colour);
   board::markLine(Board, line, toRgb(colour));
 }
 

@@ -20,7 +20,7 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
       break;
     case Cloud::ResultCode::success_recovered:
       unscheduleRecover();
-      removeReconnectingOverlays();
+      removeOverlaysThatWaitFor(WaitsFor::Reconnection);
       flushOutbox();
       // The model re-sends what others may have missed and asks for the table's users: a seat
       // may have left while this device was away, and its notification went nowhere.
@@ -32,17 +32,13 @@ void PlayWithMultiPlayer::onConnectDone(int result, int reasonCode) {
     default:
       unscheduleRecover();
       log("PlayWithMultiPlayer: connect result %d (reason %d)", result, reasonCode);
-      // The service refused to resume this device's session (its allowance ran out, or the
-      // name signed in elsewhere): nothing will reconnect, and the table has let it go.
-      if ((result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) &&
-          HadConnection) {
-        showTableLost();
-        return;
-      }
-      // The service was never reached (a failed lookup, a refused sign-in, no connection).
-      if ((result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) &&
-          !HadConnection) {
-        showNoConnection();
+      if (result == Cloud::ResultCode::auth_error || result == Cloud::ResultCode::connection_error) {
+        // Once connected, the service refused to resume this device's session (its allowance ran
+        // out, or the name signed in elsewhere): nothing will reconnect, and the table has let it
+        // go. Before that the service was never reached (a failed lookup, a refused sign-in, no
+        // connection).
+        if (HadConnection) showTableLost();
+        else showNoConnection();
         return;
       }
       // This scene's first connect refused while the client was busy: connect once it is free.

@@ -106,7 +106,7 @@ void PlayWithMultiPlayer::show(online::TableRules::Effects effects) {
   }
   if (Table.gameResult() != gameResult || Table.namedSeat() != PopupNamed) {
     // The result popup shows over no waiting line: whoever was paused, the game is over.
-    if (gameResult == 0) removePausedOverlays();
+    if (gameResult == 0) removeOverlaysThatWaitFor(WaitsFor::PausedUser);
     gameResult = Table.gameResult();
     // gameOver: a line decided the game (the cards running out leave it false, as before).
     gameOver = Table.decided() && gameResult != board::kNoMoreCards;

@@ -67,9 +67,9 @@ void PlayWithMultiPlayer::removeOverlaysOf(const std::string& pausedUser) {
   }
 }
 
-void PlayWithMultiPlayer::removeReconnectingOverlays() {
+void PlayWithMultiPlayer::removeOverlaysThatWaitFor(WaitsFor waitsFor) {
   for (std::size_t k = Overlays.size(); k-- > 0;) {
-    if (Overlays[k].waitsFor == WaitsFor::Reconnection) removeOverlayAt(k);
+    if (Overlays[k].waitsFor == waitsFor) removeOverlayAt(k);
   }
 }
 
@@ -107,12 +107,6 @@ void PlayWithMultiPlayer::onUserPaused(std::string user, std::string, bool) {
 void PlayWithMultiPlayer::onUserResumed(std::string user, std::string, bool) {
   removeOverlaysOf(user);
   show(Table.userResumed(user));
-}
-
-void PlayWithMultiPlayer::removePausedOverlays() {
-  for (std::size_t k = Overlays.size(); k-- > 0;) {
-    if (Overlays[k].waitsFor == WaitsFor::PausedUser) removeOverlayAt(k);
-  }
 }
 
 // The overlays that wait for a paused user stay only while the model still waits for that user.

@@ -5,31 +5,13 @@
 
 using namespace engine;
 
-namespace {
-board::Rgb toRgb(const Color3B& c) { return board::Rgb{c.r, c.g, c.b}; }
-}  // namespace
-
 // [SECTION] Lines
 
 void PlayWithMultiPlayer::showLine(const board::Line& line, int seat) {
   if (seat < 1 || seat > board::kMaxPlayers) return;
   log("PlayWithMultiPlayer: %s line by seat %d: %d %d %d %d %d", board::lineKindName(line.kind), seat, line.cells[0],
       line.cells[1], line.cells[2], line.cells[3], line.cells[4]);
-  const Color3B colour = seatColours[seat];
-  for (int n : line.cells) {
-    Sprite* chip = cellChild(n, "completeCard1");
-    Sprite* mark = cellChild(n, "completeCard");
-    Sprite* owner = cellChild(n, "dummyCard");
-    if (chip) chip->setTexture(chipPictures[seat]);
-    if (mark) mark->setColor(colour);
-    if (owner) owner->setOpacity(120);
-    setOwner(n, toRgb(colour));
-    if (mark) mark->setOpacity(150);
-    if (chip) {
-      chip->setOpacity(255);
-      chip->setVisible(true);
-    }
-  }
+  board::showLineCells(cells, Board, line, chipPictures[seat], seatColours[seat]);
 }
 
 // [SECTION] Popup

@@ -50,6 +50,24 @@ std::vector<int> splitCardList(const std::string& list) {
   return out;
 }
 
+bool readCardList(const std::string& list, std::vector<int>& cards) {
+  // A list longer than any hand could be is not split at all: it is refused whole.
+  if (list.size() > 3 * static_cast<std::size_t>(kMaxListedCards)) return false;
+  cards = splitCardList(list);
+  if (static_cast<int>(cards.size()) > kMaxListedCards) return false;
+  // An empty piece reads 0, as a slot without a card.
+  for (int c : cards) {
+    if (c < 0 || c > 52) return false;
+  }
+  return true;
+}
+
+std::string joinCardList(const std::vector<int>& cards) {
+  std::string list;
+  for (int c : cards) list += (list.empty() ? "" : ",") + std::to_string(c);
+  return list;
+}
+
 Message decodeMessage(const std::string& text) {
   Message m;
   const char first = text.empty() ? '\0' : text[0];
@@ -65,16 +83,7 @@ Message decodeMessage(const std::string& text) {
       m.numbersMark = true;
       return m;
     }
-    const std::string list = textAfter(text, 'i');
-    // A list longer than any hand could be is not split at all: it is refused whole.
-    if (list.size() > 3 * static_cast<std::size_t>(kMaxListedCards)) {
-      m.cardsValid = false;
-      return m;
-    }
-    m.cards = splitCardList(list);
-    m.cardsValid = static_cast<int>(m.cards.size()) <= kMaxListedCards;
-    // An empty piece reads 0, as a slot without a card.
-    for (int c : m.cards) m.cardsValid = m.cardsValid && c >= 0 && c <= 52;
+    m.cardsValid = readCardList(textAfter(text, 'i'), m.cards);
   } else {
     m.kind = MessageKind::PlayerMove;
     m.seat = numberAfter(text, 'c');
@@ -92,9 +101,7 @@ std::string encodeMove(int seat, int next, int cell, int type, int number) {
 }
 
 std::string encodeCardInfo(int seat, const std::vector<int>& cards) {
-  std::string list;
-  for (int c : cards) list += (list.empty() ? "" : ",") + std::to_string(c);
-  return "z0c" + std::to_string(seat) + "i" + list;
+  return "z0c" + std::to_string(seat) + "i" + joinCardList(cards);
 }
 
 std::string encodeNumbersMark(int seat) { return "z0c" + std::to_string(seat) + "q1i"; }

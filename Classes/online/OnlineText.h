@@ -57,6 +57,11 @@ std::string encodeNumbersMark(int seat);
 // A CardInfo list split as a reader of comma-terminated entries does: a trailing comma gives no
 // last entry, two commas in a row an empty one (read as 0).
 std::vector<int> splitCardList(const std::string& list);
+// A card list as a hand or a move carries it, split: no longer than any hand could be and every
+// entry a card number or 0; false (and `cards` unspecified) when it is not.
+bool readCardList(const std::string& list, std::vector<int>& cards);
+// The list as a hand or a move writes it: "5,0,7".
+std::string joinCardList(const std::vector<int>& cards);
 
 // A received chat line as one line of the log: control characters (line breaks included) become
 // blanks, so a peer cannot start further log lines of its own.

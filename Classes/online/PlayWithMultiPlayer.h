@@ -268,8 +268,7 @@ class PlayWithMultiPlayer : public engine::Layer,
   void markLastOverlay(std::size_t before, WaitsFor waitsFor, const std::string& pausedUser);
   void removeOverlayAt(std::size_t index);
   void removeOverlaysOf(const std::string& pausedUser);
-  void removeReconnectingOverlays();
-  void removePausedOverlays();
+  void removeOverlaysThatWaitFor(WaitsFor waitsFor);
 
   // Table list.
   void showCreateTableButton();
@@ -283,6 +282,13 @@ class PlayWithMultiPlayer : public engine::Layer,
   // A connect that failed outright, or a table request refused for want of a connection.
   void showNoConnection();
   bool connectionDown() const;
+  // Every seated device marks the table once its game begins.
+  void markTableBegun();
+  // Refuses the table of a joiner's first live answer when its game has begun; true when it was
+  // refused.
+  bool refuseBegunTable(const Cloud::liveroom_struct& room);
+  // This device's session ended while it was away (its resumption refused): nothing reconnects.
+  void showTableLost();
 
   // Touch play is open only on this seat's turn, before a result, while the client is connected
   // and no seat is paused.
@@ -333,16 +339,11 @@ class PlayWithMultiPlayer : public engine::Layer,
   std::map<int, std::vector<std::string>> RowUsers;
   std::map<int, int> RowCapacity;
   int ConnectWaits = kClientChecks;  // checks left for a client that an earlier scene left busy
-  bool HadConnection = false;  // checks left for a client that an earlier scene left busy
+  bool HadConnection = false;  // a connect of this scene succeeded once
 
   // The chat log's latest part, as `chatLog` shows it.
   online::ChatHistory ChatShown;
   // A joiner's first live answer after its join is still to come: a table whose game has begun
   // without this player seats it no more.
   bool JoinCheckPending = false;
-  // Refuses the table of that answer when its game has begun; true when it was refused.
-  bool refuseBegunTable(const Cloud::liveroom_struct& room);
-  // This device's session ended while it was away (its resumption refused): nothing reconnects.
-  void showTableLost();
-  void markTableBegun();
 };

@@ -10,10 +10,8 @@ constexpr const char* kRelayKey = "q2r";
 
 std::string encodeMoveWithHand(int seat, int next, int cell, int type, int number, int card,
                                const std::vector<int>& before, bool drawFailed) {
-  std::string list;
-  for (int c : before) list += (list.empty() ? "" : ",") + std::to_string(c);
   return encodeMove(seat, next, cell, type, number) + (drawFailed ? "x1" : "") + "p" + std::to_string(card) + "h" +
-         list;
+         joinCardList(before);
 }
 
 bool readDrawFailed(const std::string& move) {
@@ -26,16 +24,11 @@ bool readMoveHand(const std::string& text, int& card, std::vector<int>& before) 
   const std::size_t h = text.find('h');
   if (p == std::string::npos || h == std::string::npos || h < p) return false;
   const std::string list = text.substr(h + 1);
-  if (list.size() > 3 * static_cast<std::size_t>(kMaxListedCards)) return false;
   for (char ch : list) {
     if (ch != ',' && (ch < '0' || ch > '9')) return false;
   }
   card = numberAfter(text, 'p');
-  before = splitCardList(list);
-  if (static_cast<int>(before.size()) > kMaxListedCards) return false;
-  for (int c : before) {
-    if (c < 0 || c > 52) return false;
-  }
+  if (!readCardList(list, before)) return false;
   return card >= 1 && card <= 52;
 }
 

@@ -150,6 +150,12 @@ int TableRules::handCard(int slot) const {
   return slot == EmptySlot ? 0 : Hands[mySeat()][slot];
 }
 
+std::vector<int> TableRules::ownHand() const {
+  std::vector<int> cards;
+  for (int k = 1; k <= Seats.handSize; ++k) cards.push_back(handCard(k));
+  return cards;
+}
+
 int TableRules::seatOfUser(const std::string& user) const {
   if (user.empty() || !Started) return 0;
   for (int s = 1; s <= Seats.seats; ++s) {
@@ -218,8 +224,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
                      (type == kMoveRemove && board::canRemove(Board, own, card, cell)) ||
                      (type == kMoveDiscard && cell == 0 && card != 0 && board::isDeadCard(Board, card));
   if (card == 0 || !legal) return e;
-  std::vector<int> before;
-  for (int k = 1; k <= Seats.handSize; ++k) before.push_back(handCard(k));
+  const std::vector<int> before = ownHand();
 
   Move m;
   m.seat = mySeat();
@@ -251,9 +256,7 @@ TableRules::Effects TableRules::ownMove(const std::vector<int>& handShown, int s
   LastOwnMove = m.text;
   e.applied.push_back(applied);
   e.send.push_back(m.text);
-  std::vector<int> after;
-  for (int k = 1; k <= Seats.handSize; ++k) after.push_back(handCard(k));
-  e.send.push_back(encodeCardInfo(mySeat(), after));
+  e.send.push_back(encodeCardInfo(mySeat(), ownHand()));
   if (OwnDrawFailed && !decided()) Result = board::kNoMoreCards;
   // A peer's move that overtook this one plays now that the turn has passed.
   e.merge(applyFollowing());
@@ -436,10 +439,10 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
     return noted(format("kept a relayed move of seat %d until it has gone (number %d)", m.seat, m.number));
   }
   if (relayed ? (m.number <= 0 || !isGone(m.seat)) : m.seat != senderSeat) {
-    return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+    return refusedMove(m);
   }
   if (m.seat < 1 || m.seat > Seats.seats || decided()) {
-    return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+    return refusedMove(m);
   }
   if (m.number > 0 && m.number <= MovesApplied) {
     return noted(format("refused a move already applied (number %d)", m.number));
@@ -460,10 +463,14 @@ TableRules::Effects TableRules::receivedMove(int senderSeat, const std::string& 
     noteMove(m);
     return noted(format("kept move number %d until the ones before it arrive", m.number));
   }
-  if (!fitsNow(m)) return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
+  if (!fitsNow(m)) return refusedMove(m);
   if (!handAllows(m)) return refusedForHand(m);
   noteMove(m);
   return apply(m, false);
+}
+
+TableRules::Effects TableRules::refusedMove(const Move& m) {
+  return noted(format("refused a move message (seat %d, cell %d, type %d)", m.seat, m.cell, m.type));
 }
 
 TableRules::Effects TableRules::refusedForHand(const Move& m) {
@@ -565,7 +572,7 @@ TableRules::Effects TableRules::apply(const Move& m, bool own) {
   e.applied.push_back(applied);
   // A move of a seat that has gone, applied here only now (kept, or relayed): another device may
   // lack it too, and its mover cannot send it again.
-  if (isGone(m.seat) && decodeMessage(m.text).number == stored.number) e.send.push_back(encodeRelay(mySeat(), m.text));
+  if (isGone(m.seat) && m.number == stored.number) e.send.push_back(encodeRelay(mySeat(), m.text));
   e.merge(applyFollowing());
   return e;
 }
@@ -698,9 +705,7 @@ TableRules::Effects TableRules::resends(bool withMark) {
   }
   if (!LastOwnMove.empty() && silent == 0) {
     e.send.push_back(LastOwnMove);
-    std::vector<int> hand;
-    for (int k = 1; k <= Seats.handSize; ++k) hand.push_back(handCard(k));
-    e.send.push_back(encodeCardInfo(mySeat(), hand));
+    e.send.push_back(encodeCardInfo(mySeat(), ownHand()));
   }
   for (int s = 1; s <= Seats.seats; ++s) {
     if (!isGone(s)) continue;

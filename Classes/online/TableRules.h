@@ -108,6 +108,8 @@ class TableRules {
   board::Rgb colourOf(int seat) const;
   // The own hand: slot 1..handSize, 0 for a slot left empty by a failed draw.
   int handCard(int slot) const;
+  // The own hand, slots 1..handSize in order, as it is sent.
+  std::vector<int> ownHand() const;
   const int (&handTable() const)[board::kSeatSlots][board::kHandSlots] { return Hands; }
   // GameResult for this device: 0, board::kHumanWon .. kNoMoreCards, or kResultSeatLeft.
   int gameResult() const { return Result; }
@@ -140,7 +142,8 @@ class TableRules {
   Effects receivedHand(int senderSeat, const std::string& text);
   Effects receivedChat(int senderSeat, const std::string& line);
   Effects receivedMark(int senderSeat);
-  // Checks a move that is not ahead of the board: turn, bounds, the mover's hand.
+  // Checks a move that is not ahead of the board: no result yet, the mover's turn, type and cell
+  // in bounds (the hand is handAllows').
   bool fitsNow(const Move& m) const;
   bool handAllows(const Move& m) const;
   Effects apply(const Move& m, bool own);
@@ -157,6 +160,7 @@ class TableRules {
   Effects resends(bool withMark);
   // The first other seat (not gone) that has not shown that it numbers its moves; 0: none.
   int seatNotNumbering() const;
+  Effects refusedMove(const Move& m);
   Effects refusedForHand(const Move& m);
 
   bool Started = false;
@@ -176,7 +180,9 @@ class TableRules {
   int EmptySlot = 0;
   bool OwnDrawFailed = false;
   std::string LastOwnMove;
-  // Received moves that came ahead of one not yet received, checked when they came.
+  // Received moves that came ahead of one not yet received. Checked when they came (a round ahead
+  // at most, by the seat whose turn their number gives, the hand unless they carry it) and again
+  // when applied (the turn and bounds, and a carried hand), though their sender may have gone since.
   std::vector<Move> Following;
   // Relayed moves of seats not yet known to have gone here.
   std::vector<std::string> PendingRelays;

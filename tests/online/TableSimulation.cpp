@@ -118,8 +118,10 @@ class Simulation {
 
   void take(Device& d, TableRules::Effects effects) {
     for (const std::string& note : effects.notes) trace("  " + d.user + ": " + note);
-    for (const std::string& text : effects.send) trace("  " + d.user + " sends " + text);
-    for (const std::string& text : effects.send) send(d, text);
+    for (const std::string& text : effects.send) {
+      trace("  " + d.user + " sends " + text);
+      send(d, text);
+    }
     if (effects.readLiveRoom && d.connected()) {
       Upload u;
       u.kind = Upload::LiveRoomRequest;
@@ -163,13 +165,7 @@ class Simulation {
     trace(d.user + " paused");
     d.session = Session::Paused;
     d.pausedAt = Step;
-    // What was on its way either side is lost with the connection.
-    d.down.clear();
-    d.up.clear();
-    Note n;
-    n.kind = Note::Paused;
-    n.user = d.user;
-    broadcast(d, n);
+    loseConnection(d, Note::Paused);
   }
 
   void endSession(Device& d) {
@@ -177,10 +173,15 @@ class Simulation {
     trace(d.user + " ended");
     d.session = Session::Ended;
     d.remaining = false;
+    loseConnection(d, Note::Left);
+  }
+
+  // What was on its way either side is lost with the connection; the others are told `kind`.
+  void loseConnection(Device& d, Note::Kind kind) {
     d.down.clear();
     d.up.clear();
     Note n;
-    n.kind = Note::Left;
+    n.kind = kind;
     n.user = d.user;
     broadcast(d, n);
   }

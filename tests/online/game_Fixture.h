@@ -136,6 +136,25 @@ class OnlineGameFixture : public ::testing::Test {
     ASSERT_EQ(game()->seatCount, 2);
   }
 
+  // Alice creates a table of three and waits in it; `room` is that table.
+  void aliceCreatesATableOfThree() {
+    OnlineGameType = 2;
+    TotalNoOfPlayers = 3;
+    BoardType = 1;
+    show(PlayWithMultiPlayer::createScene());
+    ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
+    room = strRoomId;
+    ASSERT_FALSE(room.empty());
+  }
+  // Alice leads a table of three that bob (seat 2) and `carol` (seat 3) fill; play begins on her
+  // device.
+  void aliceLeadsAFullTableOfThree(mptest::PlayerProcess& carol) {
+    ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
+    ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
+    ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+    ASSERT_TRUE(until([this] { return game()->playAreaCreated && game()->isBoardReady(); }));
+  }
+
   // Bob founds a table as its leader (seat 1) and waits in it; `setup` is its TableSetup.
   void bobLeadsATable(int seats = 2, const std::string& setup = "b2u2") {
     ASSERT_TRUE(bob.start(service.address(), kApiKey, kSecretKey));

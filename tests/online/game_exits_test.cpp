@@ -51,16 +51,6 @@ class OnlineExitTest : public OnlineGameFixture {
     return until([] { return shows("Waiting For User To Join."); }) &&
            until([this] { return service.command("rooms").find(":1/2") != std::string::npos; });
   }
-  // Alice creates a table of three and waits in it; `room` is that table.
-  void aliceCreatesATableOfThree() {
-    OnlineGameType = 2;
-    TotalNoOfPlayers = 3;
-    BoardType = 1;
-    show(PlayWithMultiPlayer::createScene());
-    ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
-    room = strRoomId;
-    ASSERT_FALSE(room.empty());
-  }
 };
 
 TEST_F(OnlineExitTest, EnteringCostsASignedInPlayerOneLifeAndAGuestNone) {
@@ -255,12 +245,9 @@ TEST_F(OnlineExitTest, APlayerWhoLeavesDuringPlayEndsTheGameAndNobodyUnderTheNam
 // A move its sender made before it learnt of a leave is applied after the end as well, as it was
 // on the sender's own board, so the boards agree whichever came first.
 TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSendersBoard) {
-  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
-  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   mptest::PlayerProcess carol;
-  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  ASSERT_NO_FATAL_FAILURE(aliceLeadsAFullTableOfThree(carol));
   PlayWithMultiPlayer* g = game();
-  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
   ASSERT_GE(alicePlays({45}), 0);
   ASSERT_EQ(g->currentSeat, 2);
   carol.send("leaveRoom " + room);
@@ -276,12 +263,9 @@ TEST_F(OnlineExitTest, AMoveOnItsWayWhenAPlayerLeavesIsStillAppliedAsOnItsSender
 // A move on its way when a player left may still complete a line: its result replaces the leave's
 // in the popup, as on its sender's board.
 TEST_F(OnlineExitTest, ALineMadeByAMoveOnItsWayAfterALeaveReplacesTheLeavesPopup) {
-  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
-  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   mptest::PlayerProcess carol;
-  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  ASSERT_NO_FATAL_FAILURE(aliceLeadsAFullTableOfThree(carol));
   PlayWithMultiPlayer* g = game();
-  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
   // Bob's chips on 2, 3 and 4 beside the corner 1; carol discards.
   for (int cell : {2, 3, 4}) {
     ASSERT_GE(alicePlays({2, 3, 4, 5}), 0);
@@ -303,12 +287,9 @@ TEST_F(OnlineExitTest, ALineMadeByAMoveOnItsWayAfterALeaveReplacesTheLeavesPopup
 // A seat leaves while another is paused: the result popup shows over no waiting line, and none
 // comes back for the paused seat until a pause is announced again.
 TEST_F(OnlineExitTest, ALeaveDuringAnotherSeatsPauseLeavesNoWaitingLineUnderThePopup) {
-  ASSERT_NO_FATAL_FAILURE(aliceCreatesATableOfThree());
-  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   mptest::PlayerProcess carol;
-  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
+  ASSERT_NO_FATAL_FAILURE(aliceLeadsAFullTableOfThree(carol));
   PlayWithMultiPlayer* g = game();
-  ASSERT_TRUE(until([&] { return g->playAreaCreated && g->isBoardReady(); }));
   const std::string where = "{\"user\":\"carol\",\"id\":\"" + room + "\",\"isLobby\":false}";
   ASSERT_EQ(service.command("notify alice 14 " + where).rfind("ok", 0), 0u);
   ASSERT_TRUE(until([] { return shows("Waiting for carol response..."); }));

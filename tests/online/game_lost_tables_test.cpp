@@ -100,16 +100,8 @@ class OnlineBegunTable : public OnlineGameFixture, public ::testing::WithParamIn
 // Then a newcomer on this device finds the table.
 TEST_P(OnlineBegunTable, SeatsNoNewcomer) {
   const NewcomerCase& c = GetParam();
-  OnlineGameType = 2;
-  TotalNoOfPlayers = 3;
-  BoardType = 1;
-  show(PlayWithMultiPlayer::createScene());
-  ASSERT_TRUE(until([this] { return service.command("rooms").find(":1/3") != std::string::npos; }));
-  room = strRoomId;
-  ASSERT_NO_FATAL_FAILURE(joinAs(bob, "bob", "p2uBob"));
   mptest::PlayerProcess carol;
-  ASSERT_NO_FATAL_FAILURE(joinAs(carol, "carol", "p3uCarol"));
-  ASSERT_TRUE(until([this] { return game()->playAreaCreated && game()->isBoardReady(); }));
+  ASSERT_NO_FATAL_FAILURE(aliceLeadsAFullTableOfThree(carol));
   carol.send("leaveRoom " + room);
   ASSERT_TRUE(until([] { return shows("Carol left the table."); }));
   carol.stop();

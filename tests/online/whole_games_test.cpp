@@ -355,6 +355,19 @@ class WholeGame : public ::testing::TestWithParam<GameCase> {
     }
   }
 
+  // Moves 1..count from seat 1 on, every device agreeing after each, and no result yet: the
+  // game runs when a player leaves. `turn` is then the seat to move.
+  void playBeforeTheLeave(int count, int& turn) {
+    turn = 1;
+    for (int n = 1; n <= count; ++n) {
+      ASSERT_NO_FATAL_FAILURE(makeMove(n, *bySeat[turn]));
+      const MoveLine m = agreeOnMove(n);
+      ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << n;
+      ASSERT_EQ(m.result, 0) << "the game ended before the player left";
+      turn = m.turn;
+    }
+  }
+
   // Every device's line for move n; they must all agree.
   MoveLine agreeOnMove(int n) {
     MoveLine first;
@@ -495,13 +508,7 @@ TEST_P(TableWithAPlayerGone, EveryRemainingDeviceEndsTheSameWayAndNoneWaitsOnThe
                " after move " + std::to_string(c.leave.afterMove));
   ASSERT_NO_FATAL_FAILURE(seatTable());
   int turn = 1;
-  for (int n = 1; n <= c.leave.afterMove; ++n) {
-    ASSERT_NO_FATAL_FAILURE(makeMove(n, *bySeat[turn]));
-    const MoveLine m = agreeOnMove(n);
-    ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << n;
-    ASSERT_EQ(m.result, 0) << "the game ended before the player left";
-    turn = m.turn;
-  }
+  ASSERT_NO_FATAL_FAILURE(playBeforeTheLeave(c.leave.afterMove, turn));
   Device& mover = *bySeat[turn];
   Device& leaver = c.leave.who == Leaver::NextMover ? mover : *bySeat[turn % c.players + 1];
   ASSERT_NO_FATAL_FAILURE(leave(leaver));
@@ -603,12 +610,7 @@ TEST_P(LeaveWhileAway, EveryRemainingDeviceEndsOnTheSameTable) {
   SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed));
   ASSERT_NO_FATAL_FAILURE(seatTable());
   int turn = 1;
-  for (int n = 1; n <= c.leave.afterMove; ++n) {
-    ASSERT_NO_FATAL_FAILURE(makeMove(n, *bySeat[turn]));
-    const MoveLine m = agreeOnMove(n);
-    ASSERT_FALSE(::testing::Test::HasFailure()) << "the devices parted at move " << n;
-    turn = m.turn;
-  }
+  ASSERT_NO_FATAL_FAILURE(playBeforeTheLeave(c.leave.afterMove, turn));
   std::vector<Device*> remaining;
   if (c.away == 1) {
     Device& leaver = *bySeat[turn];
