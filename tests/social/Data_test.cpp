@@ -230,41 +230,49 @@ TEST_F(DataTest, SavesKilledAtRandomMomentsLeaveAWholeSnapshotAndNoTemporary) {
   int left = 0;  // temporaries found after the kills, over the whole run
   for (int k = 0; k < kKills; ++k) {
     SCOPED_TRACE(k);
+    // A random number of finished saves; then, for half the kills, the next save held at the
+    // moment its temporary is whole and named, just before its rename (a temporary has no name
+    // while it is written, so only there can a kill leave one); for the others, a random spin.
+    const int saves = std::uniform_int_distribution<int>(1, 3)(random);
+    const bool inside = std::bernoulli_distribution(0.5)(random);
+    const unsigned spins = std::uniform_int_distribution<unsigned>(0, 200000)(random);
     int saved[2];
     ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(saved[0]);
+      int done = 0;
+      if (inside) {
+        engine::FileUtils::setBeforeRename([&done, saves, fd = saved[1]](const std::string&) {
+          if (done < saves) return;
+          const char held = 2;
+          if (::write(fd, &held, 1) != 1) ::_exit(5);
+          for (;;) ::pause();
+        });
+      }
       Data* store = new Data(engine::ValueMap(), path());
       for (int n = store->getInt("n") + 1;; ++n) {
         store->set("n", n);
         store->set("pad", pad(n));
         if (!store->save()) ::_exit(3);
+        ++done;
         const char byte = 1;
         if (::write(saved[1], &byte, 1) != 1) ::_exit(4);
       }
     }
     ::close(saved[1]);
-    // A random number of finished saves; then, for half the kills, until the next save has made
-    // its temporary; then a random spin.
-    const int saves = std::uniform_int_distribution<int>(1, 3)(random);
-    const bool inside = std::bernoulli_distribution(0.5)(random);
     bool ran = true;
     for (int i = 0; i < saves && ran; ++i) {
       char byte;
-      ran = ::read(saved[0], &byte, 1) == 1;
+      ran = ::read(saved[0], &byte, 1) == 1 && byte == 1;
     }
-    const std::string mark = ".tmp-" + std::to_string(child) + "-";
-    const auto begun = std::chrono::steady_clock::now();
-    while (ran && inside && std::chrono::steady_clock::now() - begun < std::chrono::seconds(30)) {
-      bool made = false;
-      for (const std::string& name : files()) made = made || name.find(mark) != std::string::npos;
-      if (made) break;
-    }
-    volatile unsigned spin = 0;
-    for (unsigned i = std::uniform_int_distribution<unsigned>(0, inside ? 20000 : 200000)(random); i > 0; --i) {
-      spin = spin + 1;
+    if (ran && inside) {
+      char byte;
+      ran = ::read(saved[0], &byte, 1) == 1 && byte == 2;
+    } else {
+      volatile unsigned spin = 0;
+      for (unsigned i = spins; i > 0; --i) spin = spin + 1;
     }
     ::kill(child, SIGKILL);
     int status = 0;
@@ -274,6 +282,9 @@ TEST_F(DataTest, SavesKilledAtRandomMomentsLeaveAWholeSnapshotAndNoTemporary) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     const int found = temporaries();
     EXPECT_LE(found, 1) << "temporaries of earlier kills are still there";
+    if (inside) {
+      EXPECT_EQ(found, 1) << "the held save's temporary is gone";
+    }
     left += found;
     checkSnapshot(last);
   }
