@@ -107,8 +107,8 @@ class Reader {
   struct Frame {
     const char* name;
     size_t nameSize;
-    size_t first = 0;  // a dict's first member on the member stack, an array's first item
-    int depth = 0;
+    size_t first = 0;  // an array's first item on the item stack
+    int depth = 0;     // a value's nesting level (the root's is 1); a dict's block is that level's
     Kind kind = Kind::kIgnored;
     bool keyRead = false;   // a dict: a key waits for its value
     bool hasChild = false;  // a leaf: a text, CDATA section or element came before
@@ -542,7 +542,13 @@ class Reader {
       case Kind::kIgnored:
         fail("unknown element <" + std::string(name, size) + ">");
         return;
-      case Kind::kDict: frame.first = _members.size(); break;
+      case Kind::kDict: {
+        if (_blocks.size() <= static_cast<size_t>(depth)) _blocks.resize(static_cast<size_t>(depth) + 1);
+        Block& block = _blocks[static_cast<size_t>(depth)];
+        block.members.clear();
+        block.members.reserve(block.hint);
+        break;
+      }
       case Kind::kArray: frame.first = _items.size(); break;
       default: _textBuffer.clear(); break;
     }
@@ -553,7 +559,8 @@ class Reader {
     // The fields it needs, not a copy of the whole frame (see open()).
     const Kind kind = _frames.back().kind;
     const bool keyRead = _frames.back().keyRead;
-    const size_t firstMember = _frames.back().first;
+    const size_t firstItem = _frames.back().first;
+    const auto depth = static_cast<size_t>(_frames.back().depth);
     _frames.pop_back();
     if (!_fault.empty()) return;
     switch (kind) {
@@ -561,23 +568,29 @@ class Reader {
       case Kind::kPlist:
         return;
       case Kind::kKey:
-        _members.emplace_back(std::move(_textBuffer), Value());
+        _blocks[static_cast<size_t>(_frames.back().depth)].members.emplace_back(std::move(_textBuffer), Value());
         _frames.back().keyRead = true;
         return;
       case Kind::kDict: {
+        Block& block = _blocks[depth];
         if (keyRead) {
-          fail("key \"" + _members.back().first + "\" has no value");
+          fail("key \"" + block.members.back().first + "\" has no value");
           return;
         }
-        // A repeated key keeps its last value.
+        block.hint = block.members.size();
+        // Grown member by member (no sibling before it, or a larger one), a block may hold
+        // much more room than members: a map keeps no more than an eighth spare.
+        if (block.members.capacity() - block.members.size() > block.members.size() / 8 + 2) {
+          block.members.shrink_to_fit();
+        }
+        // The block becomes the map's own; a repeated key keeps its last value.
         ValueMap map;
-        map.moveInOrAssign(_members.data() + firstMember, _members.data() + _members.size());
-        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(firstMember), _members.end());
+        map.moveInOrAssign(std::move(block.members));
         deliver(std::move(map));
         return;
       }
       case Kind::kArray: {
-        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstMember);
+        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstItem);
         ValueVector items(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
         _items.erase(first, _items.end());
         deliver(std::move(items));
@@ -598,7 +611,7 @@ class Reader {
     if (!_frames.empty()) {
       Frame& parent = _frames.back();
       if (parent.kind == Kind::kDict) {
-        _members.back().second = std::forward<T>(value);
+        _blocks[static_cast<size_t>(parent.depth)].members.back().second = std::forward<T>(value);
         parent.keyRead = false;
         return;
       }
@@ -664,8 +677,14 @@ class Reader {
   const char* const _text;
   const char* _s;
   std::vector<Frame> _frames;
-  // The members of the open dicts, the innermost last; each moves into its map at once.
-  std::vector<ValueMap::value_type> _members;
+  // The members of the open dicts, a block for each nesting level (one dict at most is open
+  // at a level). A closing dict's block becomes its map's own, and the next dict at that level
+  // takes room for as many members as it had: siblings mostly have the same keys.
+  struct Block {
+    std::vector<ValueMap::value_type> members;
+    size_t hint = 0;
+  };
+  std::vector<Block> _blocks;
   // The items of the open arrays, the innermost last.
   std::vector<Value> _items;
   // The text of the open leaf.
