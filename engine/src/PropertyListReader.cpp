@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -48,6 +49,34 @@ bool named(const char* name, size_t size, const char (&literal)[N]) {
   return size == N - 1 && std::memcmp(name, literal, N - 1) == 0;
 }
 
+// [SECTION] eight bytes at a time
+
+// Where the first byte of a word comes lowest (so that the lowest hit is the first byte), runs
+// of text are looked through a word at a time, as long as the whole word lies in the text.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWords = true;
+#else
+constexpr bool kWords = false;
+#endif
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+inline uint64_t wordAt(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of the first byte of `word` that equals c is set; later ones may be too.
+inline uint64_t bytesEqual(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The index of the byte whose high bit is the lowest set one in `hits` (not zero).
+inline size_t firstHit(uint64_t hits) { return static_cast<size_t>(__builtin_ctzll(hits)) / 8; }
+
 // A character's code (at most U+10FFFF) as UTF-8.
 void appendUtf8(std::string& out, unsigned code) {
   char bytes[4];
@@ -82,7 +111,8 @@ void appendUtf8(std::string& out, unsigned code) {
 // it ends at its terminator or at an earlier zero byte, and every look-ahead stops there.
 class Reader {
  public:
-  explicit Reader(const std::string& text) : _text(text.c_str()), _s(text.c_str()) {}
+  explicit Reader(const std::string& text)
+      : _text(text.c_str()), _end(text.c_str() + text.size()), _s(text.c_str()) {}
 
   bool read(Value& out, std::string& error) {
     if (!document()) {
@@ -203,8 +233,16 @@ class Reader {
     if (_frames.empty()) return malformed("a closing tag that matches no open element", name);
     // The open element's name, then no further name character.
     const Frame& open = _frames.back();
-    for (size_t i = 0; i < open.nameSize; ++i) {
-      if (_s[i] != open.name[i]) return malformed("a closing tag that matches no open element", name);
+    if (kWords && open.nameSize <= 8 && _end - _s >= 8) {
+      // Both words lie in the text (the open name stands before this one).
+      const uint64_t mask = open.nameSize == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * open.nameSize)) - 1;
+      if (((wordAt(_s) ^ wordAt(open.name)) & mask) != 0) {
+        return malformed("a closing tag that matches no open element", name);
+      }
+    } else {
+      for (size_t i = 0; i < open.nameSize; ++i) {
+        if (_s[i] != open.name[i]) return malformed("a closing tag that matches no open element", name);
+      }
     }
     _s += open.nameSize;
     if (is(*_s, kName)) return malformed("a closing tag that matches no open element", name);
@@ -315,7 +353,7 @@ class Reader {
     Frame* leaf = textLeaf();
     if (leaf == nullptr) {
       // Mostly the few blanks between two tags.
-      while (*_s != '<' && *_s != '\0') ++_s;
+      _s = toMarkup(_s);
       return;
     }
     const char* mark = _s;
@@ -325,7 +363,7 @@ class Reader {
     leaf->hasChild = true;
     for (;;) {
       const char* run = _s;
-      while (!is(*_s, kTextStop)) ++_s;
+      _s = toTextStop(_s);
       _textBuffer.append(run, static_cast<size_t>(_s - run));
       const char c = *_s;
       if (c == '<' || c == '\0') return;
@@ -337,6 +375,33 @@ class Reader {
       }
       reference(*leaf);
     }
+  }
+
+  // The first '<' or zero byte from p on.
+  const char* toMarkup(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        const uint64_t hits = bytesEqual(word, '<') | bytesEqual(word, '\0');
+        if (hits != 0) return p + firstHit(hits);
+      }
+    }
+    while (*p != '<' && *p != '\0') ++p;
+    return p;
+  }
+
+  // The first byte from p on that ends a plain run of text (see kTextStop).
+  const char* toTextStop(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        const uint64_t hits =
+            bytesEqual(word, '<') | bytesEqual(word, '&') | bytesEqual(word, '\r') | bytesEqual(word, '\0');
+        if (hits != 0) return p + firstHit(hits);
+      }
+    }
+    while (!is(*p, kTextStop)) ++p;
+    return p;
   }
 
   // At a '&': a predefined entity or a character reference; anything else stays as it stands.
@@ -675,6 +740,7 @@ class Reader {
   }
 
   const char* const _text;
+  const char* const _end;  // the text's terminator
   const char* _s;
   std::vector<Frame> _frames;
   // The members of the open dicts, a block for each nesting level (one dict at most is open
