@@ -184,7 +184,7 @@ class Reader {
 
   bool startTag() {
     const char* name = _s;
-    while (is(*_s, kName)) ++_s;
+    _s = nameEnd(_s);
     const size_t nameSize = static_cast<size_t>(_s - name);
     bool empty = false;
     if (*_s == '>') {
@@ -375,6 +375,24 @@ class Reader {
       }
       reference(*leaf);
     }
+  }
+
+  // Past the name characters from p on: first eight lower-case letters at a time (every
+  // property-list element is named so), then byte by byte.
+  const char* nameEnd(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        // Below 'a'; above 'z' (a byte from 0x80 up among them).
+        const uint64_t hits = (((word - kOnes * 'a') & ~word) | ((word + kOnes * (127 - 'z')) | word)) & kHighs;
+        if (hits != 0) {
+          p += firstHit(hits);
+          break;
+        }
+      }
+    }
+    while (is(*p, kName)) ++p;
+    return p;
   }
 
   // The first '<' or zero byte from p on.
