@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -43,6 +44,27 @@ struct PlainBytes {
 };
 
 constexpr PlainBytes kPlainText;
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether none of the eight bytes at p can be copied as it stands for certain: the high bit
+// of a byte is set where it is '&', '<', '>' or a control character (a tab or a line feed
+// too, which the byte-by-byte copy then lets through), and maybe of one after such a byte.
+inline bool plainWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const auto equal = [word](unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x;
+  };
+  const uint64_t control = (word - kOnes * 0x20) & ~word;
+  return ((control | equal('&') | equal('<') | equal('>')) & kHighs) == 0;
+}
+
+// Enough for the indentation of most elements in one store (see Writer::tag).
+constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+constexpr size_t kTabRun = sizeof kTabs - 1;
 
 // The XML form has no way to carry a zero byte, not even as a character reference.
 std::string zeroByteFault(const char* what, const std::string& text) {
@@ -273,8 +295,14 @@ class Writer {
   // they run for every element of the document and stay inlined.
   [[gnu::always_inline]] void tag(int depth, const char* front, size_t frontSize, const char* name, size_t nameSize,
                                   const char* back, size_t backSize) {
-    char* p = room(static_cast<size_t>(depth) + frontSize + nameSize + backSize);
-    std::memset(p, '\t', static_cast<size_t>(depth));
+    // Room for a whole run of tabs, written at once; what follows the indentation goes over
+    // the tabs past it.
+    char* p = room(static_cast<size_t>(depth) + kTabRun + frontSize + nameSize + backSize);
+    if (static_cast<size_t>(depth) <= kTabRun) {
+      std::memcpy(p, kTabs, kTabRun);
+    } else {
+      std::memset(p, '\t', static_cast<size_t>(depth));
+    }
     p += depth;
     std::memcpy(p, front, frontSize);
     p += frontSize;
@@ -319,7 +347,15 @@ class Writer {
     // Every byte takes at most five ("&amp;", "&#13;").
     char* const begin = room(size * 5);
     char* out = begin;
-    for (const char* p = text, *end = text + size; p != end; ++p) {
+    const char* p = text;
+    const char* const end = text + size;
+    // Eight plain bytes at a time, as long as a whole word lies in the text.
+    while (end - p >= 8 && plainWord(p)) {
+      std::memcpy(out, p, 8);
+      out += 8;
+      p += 8;
+    }
+    for (; p != end; ++p) {
       const unsigned char c = static_cast<unsigned char>(*p);
       if (kPlainText.at[c]) {
         *out++ = static_cast<char>(c);

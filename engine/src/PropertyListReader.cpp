@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -48,6 +49,34 @@ bool named(const char* name, size_t size, const char (&literal)[N]) {
   return size == N - 1 && std::memcmp(name, literal, N - 1) == 0;
 }
 
+// [SECTION] eight bytes at a time
+
+// Where the first byte of a word comes lowest (so that the lowest hit is the first byte), runs
+// of text are looked through a word at a time, as long as the whole word lies in the text.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWords = true;
+#else
+constexpr bool kWords = false;
+#endif
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+inline uint64_t wordAt(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of the first byte of `word` that equals c is set; later ones may be too.
+inline uint64_t bytesEqual(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The index of the byte whose high bit is the lowest set one in `hits` (not zero).
+inline size_t firstHit(uint64_t hits) { return static_cast<size_t>(__builtin_ctzll(hits)) / 8; }
+
 // A character's code (at most U+10FFFF) as UTF-8.
 void appendUtf8(std::string& out, unsigned code) {
   char bytes[4];
@@ -82,7 +111,8 @@ void appendUtf8(std::string& out, unsigned code) {
 // it ends at its terminator or at an earlier zero byte, and every look-ahead stops there.
 class Reader {
  public:
-  explicit Reader(const std::string& text) : _text(text.c_str()), _s(text.c_str()) {}
+  explicit Reader(const std::string& text)
+      : _text(text.c_str()), _end(text.c_str() + text.size()), _s(text.c_str()) {}
 
   bool read(Value& out, std::string& error) {
     if (!document()) {
@@ -107,8 +137,8 @@ class Reader {
   struct Frame {
     const char* name;
     size_t nameSize;
-    size_t first = 0;  // a dict's first member on the member stack, an array's first item
-    int depth = 0;
+    size_t first = 0;  // an array's first item on the item stack
+    int depth = 0;     // a value's nesting level (the root's is 1); a dict's block is that level's
     Kind kind = Kind::kIgnored;
     bool keyRead = false;   // a dict: a key waits for its value
     bool hasChild = false;  // a leaf: a text, CDATA section or element came before
@@ -154,7 +184,7 @@ class Reader {
 
   bool startTag() {
     const char* name = _s;
-    while (is(*_s, kName)) ++_s;
+    _s = nameEnd(_s);
     const size_t nameSize = static_cast<size_t>(_s - name);
     bool empty = false;
     if (*_s == '>') {
@@ -203,8 +233,16 @@ class Reader {
     if (_frames.empty()) return malformed("a closing tag that matches no open element", name);
     // The open element's name, then no further name character.
     const Frame& open = _frames.back();
-    for (size_t i = 0; i < open.nameSize; ++i) {
-      if (_s[i] != open.name[i]) return malformed("a closing tag that matches no open element", name);
+    if (kWords && open.nameSize <= 8 && _end - _s >= 8) {
+      // Both words lie in the text (the open name stands before this one).
+      const uint64_t mask = open.nameSize == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * open.nameSize)) - 1;
+      if (((wordAt(_s) ^ wordAt(open.name)) & mask) != 0) {
+        return malformed("a closing tag that matches no open element", name);
+      }
+    } else {
+      for (size_t i = 0; i < open.nameSize; ++i) {
+        if (_s[i] != open.name[i]) return malformed("a closing tag that matches no open element", name);
+      }
     }
     _s += open.nameSize;
     if (is(*_s, kName)) return malformed("a closing tag that matches no open element", name);
@@ -315,7 +353,7 @@ class Reader {
     Frame* leaf = textLeaf();
     if (leaf == nullptr) {
       // Mostly the few blanks between two tags.
-      while (*_s != '<' && *_s != '\0') ++_s;
+      _s = toMarkup(_s);
       return;
     }
     const char* mark = _s;
@@ -325,7 +363,7 @@ class Reader {
     leaf->hasChild = true;
     for (;;) {
       const char* run = _s;
-      while (!is(*_s, kTextStop)) ++_s;
+      _s = toTextStop(_s);
       _textBuffer.append(run, static_cast<size_t>(_s - run));
       const char c = *_s;
       if (c == '<' || c == '\0') return;
@@ -337,6 +375,51 @@ class Reader {
       }
       reference(*leaf);
     }
+  }
+
+  // Past the name characters from p on: first eight lower-case letters at a time (every
+  // property-list element is named so), then byte by byte.
+  const char* nameEnd(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        // Below 'a'; above 'z' (a byte from 0x80 up among them).
+        const uint64_t hits = (((word - kOnes * 'a') & ~word) | ((word + kOnes * (127 - 'z')) | word)) & kHighs;
+        if (hits != 0) {
+          p += firstHit(hits);
+          break;
+        }
+      }
+    }
+    while (is(*p, kName)) ++p;
+    return p;
+  }
+
+  // The first '<' or zero byte from p on.
+  const char* toMarkup(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        const uint64_t hits = bytesEqual(word, '<') | bytesEqual(word, '\0');
+        if (hits != 0) return p + firstHit(hits);
+      }
+    }
+    while (*p != '<' && *p != '\0') ++p;
+    return p;
+  }
+
+  // The first byte from p on that ends a plain run of text (see kTextStop).
+  const char* toTextStop(const char* p) const {
+    if (kWords) {
+      for (; _end - p >= 8; p += 8) {
+        const uint64_t word = wordAt(p);
+        const uint64_t hits =
+            bytesEqual(word, '<') | bytesEqual(word, '&') | bytesEqual(word, '\r') | bytesEqual(word, '\0');
+        if (hits != 0) return p + firstHit(hits);
+      }
+    }
+    while (!is(*p, kTextStop)) ++p;
+    return p;
   }
 
   // At a '&': a predefined entity or a character reference; anything else stays as it stands.
@@ -542,7 +625,13 @@ class Reader {
       case Kind::kIgnored:
         fail("unknown element <" + std::string(name, size) + ">");
         return;
-      case Kind::kDict: frame.first = _members.size(); break;
+      case Kind::kDict: {
+        if (_blocks.size() <= static_cast<size_t>(depth)) _blocks.resize(static_cast<size_t>(depth) + 1);
+        Block& block = _blocks[static_cast<size_t>(depth)];
+        block.members.clear();
+        block.members.reserve(block.hint);
+        break;
+      }
       case Kind::kArray: frame.first = _items.size(); break;
       default: _textBuffer.clear(); break;
     }
@@ -553,7 +642,8 @@ class Reader {
     // The fields it needs, not a copy of the whole frame (see open()).
     const Kind kind = _frames.back().kind;
     const bool keyRead = _frames.back().keyRead;
-    const size_t firstMember = _frames.back().first;
+    const size_t firstItem = _frames.back().first;
+    const auto depth = static_cast<size_t>(_frames.back().depth);
     _frames.pop_back();
     if (!_fault.empty()) return;
     switch (kind) {
@@ -561,23 +651,29 @@ class Reader {
       case Kind::kPlist:
         return;
       case Kind::kKey:
-        _members.emplace_back(std::move(_textBuffer), Value());
+        _blocks[static_cast<size_t>(_frames.back().depth)].members.emplace_back(std::move(_textBuffer), Value());
         _frames.back().keyRead = true;
         return;
       case Kind::kDict: {
+        Block& block = _blocks[depth];
         if (keyRead) {
-          fail("key \"" + _members.back().first + "\" has no value");
+          fail("key \"" + block.members.back().first + "\" has no value");
           return;
         }
-        // A repeated key keeps its last value.
+        block.hint = block.members.size();
+        // Grown member by member (no sibling before it, or a larger one), a block may hold
+        // much more room than members: a map keeps no more than an eighth spare.
+        if (block.members.capacity() - block.members.size() > block.members.size() / 8 + 2) {
+          block.members.shrink_to_fit();
+        }
+        // The block becomes the map's own; a repeated key keeps its last value.
         ValueMap map;
-        map.moveInOrAssign(_members.data() + firstMember, _members.data() + _members.size());
-        _members.erase(_members.begin() + static_cast<std::ptrdiff_t>(firstMember), _members.end());
+        map.moveInOrAssign(std::move(block.members));
         deliver(std::move(map));
         return;
       }
       case Kind::kArray: {
-        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstMember);
+        const auto first = _items.begin() + static_cast<std::ptrdiff_t>(firstItem);
         ValueVector items(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
         _items.erase(first, _items.end());
         deliver(std::move(items));
@@ -598,7 +694,7 @@ class Reader {
     if (!_frames.empty()) {
       Frame& parent = _frames.back();
       if (parent.kind == Kind::kDict) {
-        _members.back().second = std::forward<T>(value);
+        _blocks[static_cast<size_t>(parent.depth)].members.back().second = std::forward<T>(value);
         parent.keyRead = false;
         return;
       }
@@ -662,10 +758,17 @@ class Reader {
   }
 
   const char* const _text;
+  const char* const _end;  // the text's terminator
   const char* _s;
   std::vector<Frame> _frames;
-  // The members of the open dicts, the innermost last; each moves into its map at once.
-  std::vector<ValueMap::value_type> _members;
+  // The members of the open dicts, a block for each nesting level (one dict at most is open
+  // at a level). A closing dict's block becomes its map's own, and the next dict at that level
+  // takes room for as many members as it had: siblings mostly have the same keys.
+  struct Block {
+    std::vector<ValueMap::value_type> members;
+    size_t hint = 0;
+  };
+  std::vector<Block> _blocks;
   // The items of the open arrays, the innermost last.
   std::vector<Value> _items;
   // The text of the open leaf.

@@ -162,7 +162,6 @@ Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) {
 
 Value::Value(const Value& other) { copyFrom(other); }
 
-Value::Value(Value&& other) noexcept { moveFrom(other); }
 
 void Value::release() noexcept {
   switch (_type) {
@@ -184,7 +183,7 @@ Value& Value::operator=(const Value& other) {
   return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
+Value& Value::moveAssign(Value& other) noexcept {
   if (_type == Type::NONE) {
     // Nothing here to release, so other cannot live inside this value.
     if (this != &other) moveFrom(other);
@@ -196,17 +195,10 @@ Value& Value::operator=(Value&& other) noexcept {
   return *this;
 }
 
-Value& Value::operator=(int v) { return *this = Value(v); }
-Value& Value::operator=(float v) { return *this = Value(v); }
-Value& Value::operator=(double v) { return *this = Value(v); }
-Value& Value::operator=(bool v) { return *this = Value(v); }
 Value& Value::operator=(const char* v) { return *this = Value(v); }
 Value& Value::operator=(const std::string& v) { return *this = Value(v); }
-Value& Value::operator=(std::string&& v) { return *this = Value(std::move(v)); }
 Value& Value::operator=(const ValueVector& v) { return *this = Value(v); }
-Value& Value::operator=(ValueVector&& v) { return *this = Value(std::move(v)); }
 Value& Value::operator=(const ValueMap& v) { return *this = Value(v); }
-Value& Value::operator=(ValueMap&& v) { return *this = Value(std::move(v)); }
 Value& Value::operator=(const ValueMapIntKey& v) { return *this = Value(v); }
 Value& Value::operator=(ValueMapIntKey&& v) { return *this = Value(std::move(v)); }
 

@@ -235,6 +235,16 @@ void ValueMap::moveInOrAssign(value_type* first, value_type* last) {
   adopt(from);
 }
 
+void ValueMap::moveInOrAssign(std::vector<value_type>&& block) {
+  if (_members.empty() && _index == nullptr) {
+    _members.swap(block);
+    adopt(0);
+  } else {
+    moveInOrAssign(block.data(), block.data() + block.size());
+  }
+  block.clear();
+}
+
 void ValueMap::adopt(size_type from) {
   const size_type count = _members.size();
   bool repeated = false;

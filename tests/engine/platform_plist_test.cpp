@@ -145,6 +145,56 @@ TEST_F(PlatformPlist, EveryByteButZeroReadsBackInKeysAndTexts) {
   EXPECT_EQ(back, Value(map));
 }
 
+// One byte that needs a look, at every place of a text long enough to be read and written a
+// word (eight bytes) at a time: in the first word, in the next one and in the bytes after the
+// last whole word. It is escaped where it stands, reads back as it was, and a zero byte is
+// refused wherever it stands; a carriage return read raw becomes a line feed, a zero byte read
+// raw ends the document there.
+TEST_F(PlatformPlist, ABytesPlaceInALongTextChangesNothing) {
+  constexpr size_t kLength = 20;
+  const struct {
+    char byte;
+    const char* written;
+  } cases[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\r', "&#13;"}, {'\x01', "&#01;"}, {'\x1f', "&#31;"},
+               {'\t', "\t"},    {'\n', "\n"},   {'\x7f', "\x7f"}, {'\x80', "\x80"},  {'\xff', "\xff"},   {'\0', nullptr}};
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < kLength; ++at) {
+      SCOPED_TRACE(testing::Message() << "byte " << static_cast<int>(static_cast<unsigned char>(c.byte)) << " at " << at);
+      std::string text(kLength, 'a');
+      text[at] = c.byte;
+      bool written = false;
+      const std::string document = PropertyList::write(Value(ValueMap{{text, Value(text)}}), &written);
+      if (c.written == nullptr) {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(document.empty());
+        continue;
+      }
+      ASSERT_TRUE(written);
+      const std::string form = std::string(at, 'a') + c.written + std::string(kLength - at - 1, 'a');
+      EXPECT_NE(document.find("<key>" + form + "</key>"), std::string::npos) << document;
+      EXPECT_NE(document.find("<string>" + form + "</string>"), std::string::npos) << document;
+      bool ok = false;
+      EXPECT_EQ(PropertyList::parse(document, &ok), Value(ValueMap{{text, Value(text)}}));
+      EXPECT_TRUE(ok);
+    }
+  }
+  for (size_t at = 0; at < kLength; ++at) {
+    SCOPED_TRACE(at);
+    const auto read = [&](char byte, bool* ok) {
+      std::string text(kLength, 'a');
+      text[at] = byte;
+      return PropertyList::parse("<plist><array><string>" + text + "</string></array></plist>", ok);
+    };
+    bool ok = false;
+    std::string folded(kLength, 'a');
+    folded[at] = '\n';
+    EXPECT_EQ(read('\r', &ok), Value(ValueVector{Value(folded)}));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(read('\0', &ok).isNull());
+    EXPECT_FALSE(ok);
+  }
+}
+
 // A zero byte (the XML form cannot carry one) or nesting past the reader's limit: nothing is
 // written rather than a file that reads back as other data, or not at all.
 TEST_F(PlatformPlist, RefusesToWriteWhatWouldNotReadBack) {

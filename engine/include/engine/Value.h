@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +44,15 @@ class Value {
   explicit Value(ValueMapIntKey&& v);
 
   Value(const Value& other);
-  Value(Value&& other) noexcept;
+  // The moves and the assignments into a value that owns nothing are inline: a tree is built
+  // and moved member by member, and most of its values are numbers, booleans or nulls.
+  Value(Value&& other) noexcept {
+    if (other._type < Type::STRING) {
+      takeScalar(other);
+    } else {
+      moveFrom(other);
+    }
+  }
   // Inline, so that a number, a boolean or a null (most of a large tree, and every member a
   // move left behind) costs no call.
   ~Value() {
@@ -51,18 +60,40 @@ class Value {
   }
 
   Value& operator=(const Value& other);
-  Value& operator=(Value&& other) noexcept;
-  Value& operator=(int v);
-  Value& operator=(float v);
-  Value& operator=(double v);
-  Value& operator=(bool v);
+  Value& operator=(Value&& other) noexcept {
+    if (_type < Type::STRING && other._type < Type::STRING) {
+      if (this != &other) takeScalar(other);
+      return *this;
+    }
+    return moveAssign(other);
+  }
+  Value& operator=(int v) { return setScalar(Type::INTEGER, [&] { _field.intVal = v; }); }
+  Value& operator=(float v) { return setScalar(Type::FLOAT, [&] { _field.floatVal = v; }); }
+  Value& operator=(double v) { return setScalar(Type::DOUBLE, [&] { _field.doubleVal = v; }); }
+  Value& operator=(bool v) { return setScalar(Type::BOOLEAN, [&] { _field.boolVal = v; }); }
   Value& operator=(const char* v);
   Value& operator=(const std::string& v);
-  Value& operator=(std::string&& v);
+  // Nothing owned here: `v` cannot live inside this value.
+  Value& operator=(std::string&& v) {
+    if (_type >= Type::STRING) return *this = Value(std::move(v));
+    new (&_field.strVal) std::string(std::move(v));
+    _type = Type::STRING;
+    return *this;
+  }
   Value& operator=(const ValueVector& v);
-  Value& operator=(ValueVector&& v);
+  Value& operator=(ValueVector&& v) {
+    if (_type >= Type::STRING) return *this = Value(std::move(v));
+    new (&_field.vectorVal) ValueVector(std::move(v));
+    _type = Type::VECTOR;
+    return *this;
+  }
   Value& operator=(const ValueMap& v);
-  Value& operator=(ValueMap&& v);
+  Value& operator=(ValueMap&& v) {
+    if (_type >= Type::STRING) return *this = Value(std::move(v));
+    new (&_field.mapVal) ValueMap(std::move(v));
+    _type = Type::MAP;
+    return *this;
+  }
   Value& operator=(const ValueMapIntKey& v);
   Value& operator=(ValueMapIntKey&& v);
 
@@ -111,6 +142,28 @@ class Value {
   static constexpr Type kHole = static_cast<Type>(-1);
 
   void reset();
+  // The move and the assignment of a value that owns something (a text or a container).
+  Value& moveAssign(Value& other) noexcept;
+  // From a value that owns nothing (below STRING, the hole mark included), which is left null.
+  void takeScalar(Value& other) noexcept {
+    switch (other._type) {
+      case Type::INTEGER: _field.intVal = other._field.intVal; break;
+      case Type::FLOAT: _field.floatVal = other._field.floatVal; break;
+      case Type::DOUBLE: _field.doubleVal = other._field.doubleVal; break;
+      case Type::BOOLEAN: _field.boolVal = other._field.boolVal; break;
+      default: _field.intVal = 0; break;
+    }
+    _type = other._type;
+    other._type = Type::NONE;
+    other._field.intVal = 0;
+  }
+  template <typename Set>
+  Value& setScalar(Type type, Set&& set) {
+    if (_type >= Type::STRING) release();
+    set();
+    _type = type;
+    return *this;
+  }
   // Frees what a text or container holds; leaves the kind as it is.
   void release() noexcept;
   void copyFrom(const Value& other);

@@ -106,6 +106,9 @@ class ValueMap {
   // without a search per member when the keys are distinct (the usual case). The range must
   // not lie in this map.
   void moveInOrAssign(value_type* first, value_type* last);
+  // The same for a whole block, which is left empty. An empty map takes the block itself as
+  // its own: no member is moved.
+  void moveInOrAssign(std::vector<value_type>&& block);
 
   // The others keep their order; the iterator form returns the member that followed the
   // erased one.
