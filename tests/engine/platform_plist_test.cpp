@@ -47,6 +47,17 @@ void expectSameContent(const ValueMap& got) {
             Value("Ann"));
 }
 
+// The document is refused whole: nothing is read, and the fault is told as expected.
+void expectRefusedAs(const std::string& text, const std::string& expected) {
+  SCOPED_TRACE(text.substr(0, 100));
+  bool ok = true;
+  std::string error;
+  const Value v = PropertyList::parse(text, &ok, &error);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(v.isNull());
+  EXPECT_EQ(error, expected);
+}
+
 class PlatformPlist : public PlatformTest {
  protected:
   void store(const std::string& name, const std::string& content) { ASSERT_TRUE(dir.write(name, content)); }
@@ -401,15 +412,7 @@ TEST_F(PlatformPlist, RefusesAReferenceToNoCharacter) {
       {"<array><string>&#0;</string><blob/></array>", "a character reference to zero in <string>"},
       {"<array><blob/><string>&#0;</string></array>", "unknown element <blob>"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 100));
-    bool ok = true;
-    std::string error;
-    const Value v = PropertyList::parse(c.text, &ok, &error);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(v.isNull());
-    EXPECT_EQ(error, c.error);
-  }
+  for (const auto& c : cases) expectRefusedAs(c.text, c.error);
   // Malformed XML after the reference is still told as such.
   bool ok = true;
   std::string error;
@@ -488,15 +491,7 @@ TEST_F(PlatformPlist, TellsTheFaultInTheValues) {
       {deep, "nesting deeper than the limit"},
       {deepLeaf.substr(0, deepLeaf.size() - 8) + "<x/></array>", "unknown element <x>"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 60));
-    bool ok = true;
-    std::string error;
-    const Value v = PropertyList::parse(c.text, &ok, &error);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(v.isNull());
-    EXPECT_EQ(error, c.error);
-  }
+  for (const auto& c : cases) expectRefusedAs(c.text, c.error);
   bool ok = false;
   EXPECT_EQ(PropertyList::parse(deepLeaf, &ok), Value(ValueVector{Value("")}));  // a leaf's elements are not read
   EXPECT_TRUE(ok);
