@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ByteWords.h"
 #include "PropertyListReader.h"
 #include "engine/Log.h"
 
@@ -45,21 +46,15 @@ struct PlainBytes {
 
 constexpr PlainBytes kPlainText;
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
-
 // Whether none of the eight bytes at p can be copied as it stands for certain: the high bit
 // of a byte is set where it is '&', '<', '>' or a control character (a tab or a line feed
 // too, which the byte-by-byte copy then lets through), and maybe of one after such a byte.
 inline bool plainWord(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  const auto equal = [word](unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x;
-  };
-  const uint64_t control = (word - kOnes * 0x20) & ~word;
-  return ((control | equal('&') | equal('<') | equal('>')) & kHighs) == 0;
+  using detail::bytesEqual;
+  using detail::kOnes;
+  const uint64_t word = detail::wordAt(p);
+  const uint64_t control = (word - kOnes * 0x20) & ~word & detail::kHighs;
+  return (control | bytesEqual(word, '&') | bytesEqual(word, '<') | bytesEqual(word, '>')) == 0;
 }
 
 // Enough for the indentation of most elements in one store (see Writer::tag).
